@@ -1,0 +1,51 @@
+#include "pc/keys.h"
+
+#include <cstring>
+
+namespace pc {
+
+namespace {
+
+// Scan codes of the keys, unshifted and shifted characters side by side.
+struct KeyRow {
+    uint8_t scan;
+    char plain;
+    char shifted;
+};
+
+constexpr KeyRow kKeys[] = {
+    {0x02, '1', '!'}, {0x03, '2', '@'}, {0x04, '3', '#'}, {0x05, '4', '$'}, {0x06, '5', '%'},
+    {0x07, '6', '^'}, {0x08, '7', '&'}, {0x09, '8', '*'}, {0x0A, '9', '('}, {0x0B, '0', ')'},
+    {0x0C, '-', '_'}, {0x0D, '=', '+'}, {0x10, 'q', 'Q'}, {0x11, 'w', 'W'}, {0x12, 'e', 'E'},
+    {0x13, 'r', 'R'}, {0x14, 't', 'T'}, {0x15, 'y', 'Y'}, {0x16, 'u', 'U'}, {0x17, 'i', 'I'},
+    {0x18, 'o', 'O'}, {0x19, 'p', 'P'}, {0x1A, '[', '{'}, {0x1B, ']', '}'}, {0x1E, 'a', 'A'},
+    {0x1F, 's', 'S'}, {0x20, 'd', 'D'}, {0x21, 'f', 'F'}, {0x22, 'g', 'G'}, {0x23, 'h', 'H'},
+    {0x24, 'j', 'J'}, {0x25, 'k', 'K'}, {0x26, 'l', 'L'}, {0x27, ';', ':'}, {0x28, '\'', '"'},
+    {0x29, '`', '~'}, {0x2B, '\\', '|'}, {0x2C, 'z', 'Z'}, {0x2D, 'x', 'X'}, {0x2E, 'c', 'C'},
+    {0x2F, 'v', 'V'}, {0x30, 'b', 'B'}, {0x31, 'n', 'N'}, {0x32, 'm', 'M'}, {0x33, ',', '<'},
+    {0x34, '.', '>'}, {0x35, '/', '?'}, {0x39, ' ', ' '},
+};
+
+}  // namespace
+
+uint16_t key_word_for_char(uint8_t c) {
+    switch (c) {
+    case 0x1B: return kKeyEsc;
+    case 0x0D: return kKeyEnter;
+    case 0x08: return kKeyBackspace;
+    case 0x09: return kKeyTab;
+    default: break;
+    }
+    for (const KeyRow& k : kKeys) {
+        if (k.plain == static_cast<char>(c) || k.shifted == static_cast<char>(c)) {
+            return static_cast<uint16_t>(k.scan << 8 | c);
+        }
+    }
+    // Ctrl with a letter gives the letter's scan code and the control code.
+    if (c >= 1 && c <= 26) {
+        return static_cast<uint16_t>((key_word_for_char(static_cast<uint8_t>('a' + c - 1)) & 0xFF00) | c);
+    }
+    return 0;
+}
+
+}  // namespace pc

@@ -1,0 +1,90 @@
+#include "pc/uart.h"
+
+namespace pc {
+
+uint8_t Uart::read(uint8_t offset) {
+    const bool latch_open = line_control_ & kLineControlDlab;
+    switch (offset) {
+    case kData:
+        if (latch_open) return divisor_low_;
+        fill();
+        data_ready_ = false;
+        return receive_buffer_;
+    case kInterruptEnable:
+        return latch_open ? divisor_high_ : interrupt_enable_;
+    case kInterruptId:
+        return interrupt_pending() ? 0x04 : 0x01;
+    case kLineControl:
+        return line_control_;
+    case kModemControl:
+        return modem_control_;
+    case kLineStatus:
+        fill();
+        return static_cast<uint8_t>((data_ready_ ? kStatusDataReady : 0) | kStatusTransmitEmpty |
+                                    kStatusShiftEmpty);
+    case kModemStatus:
+        return 0xB0;  // CTS, DSR and DCD: the cable's lines are always up
+    case kScratch:
+        return scratch_;
+    default:
+        return 0xFF;
+    }
+}
+
+void Uart::write(uint8_t offset, uint8_t value) {
+    const bool latch_open = line_control_ & kLineControlDlab;
+    switch (offset) {
+    case kData:
+        if (latch_open) {
+            divisor_low_ = value;
+        } else {
+            apply_line_if_changed();
+            if (line_) line_->transmit(value);
+        }
+        break;
+    case kInterruptEnable:
+        if (latch_open) divisor_high_ = value;
+        else interrupt_enable_ = value & 0x0F;
+        break;
+    case kLineControl:
+        line_control_ = value;
+        if (!(value & kLineControlDlab)) apply_line_if_changed();
+        break;
+    case kModemControl:
+        modem_control_ = value & 0x1F;
+        break;
+    case kScratch:
+        scratch_ = value;
+        break;
+    default:
+        break;
+    }
+}
+
+bool Uart::fill() {
+    if (!data_ready_ && line_) {
+        const int byte = line_->receive();
+        if (byte >= 0) {
+            receive_buffer_ = static_cast<uint8_t>(byte);
+            data_ready_ = true;
+        }
+    }
+    return data_ready_;
+}
+
+bool Uart::interrupt_pending() const {
+    return data_ready_ && (interrupt_enable_ & 0x01) && (modem_control_ & kModemControlOut2);
+}
+
+// The line takes new settings only once the divisor latch is closed again,
+// so a half-written divisor never reaches it.
+void Uart::apply_line_if_changed() {
+    const uint8_t frame = line_control_ & 0x7F;
+    const uint16_t div = divisor();
+    if (div == applied_divisor_ && frame == applied_line_control_) return;
+    applied_divisor_ = div;
+    applied_line_control_ = frame;
+    if (line_ && div != 0) line_->apply_line(div, frame);
+}
+
+}  // namespace pc

@@ -1,0 +1,156 @@
+#include "support/fake_pc.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace test {
+
+Bytes bytes(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
+
+std::string hex(const Bytes& data) {
+    std::string out;
+    char buf[4];
+    for (uint8_t b : data) {
+        std::snprintf(buf, sizeof buf, "%02X ", b);
+        out += buf;
+    }
+    if (!out.empty()) out.pop_back();
+    return out;
+}
+
+void VirtualClock::wait(const int*, int, int64_t timeout_us) {
+    if (on_wait) on_wait();
+    now_us_ += timeout_us > 0 ? timeout_us : 1;
+    if (now_us_ > limit_us) {
+        std::fprintf(stderr, "virtual clock: the program waited past its limit; it is stuck\n");
+        std::abort();
+    }
+}
+
+// ---- ScriptedLine -------------------------------------------------------
+
+ScriptedLine& ScriptedLine::expect(const Bytes& data) {
+    if (!data.empty()) steps_.push_back(Step{true, data, 0});
+    release();
+    return *this;
+}
+
+ScriptedLine& ScriptedLine::reply(const Bytes& data, uint16_t divisor) {
+    steps_.push_back(Step{false, data, divisor});
+    release();
+    return *this;
+}
+
+ScriptedLine& ScriptedLine::inject(const Bytes& data, uint16_t divisor) {
+    for (uint8_t b : data) incoming_.emplace_back(b, divisor);
+    return *this;
+}
+
+void ScriptedLine::release() {
+    while (!steps_.empty() && !steps_.front().expect) {
+        for (uint8_t b : steps_.front().data) incoming_.emplace_back(b, steps_.front().divisor);
+        steps_.pop_front();
+    }
+}
+
+void ScriptedLine::transmit(uint8_t byte) {
+    sent_.push_back(byte);
+    if (!mismatch_.empty()) return;
+    if (steps_.empty()) {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "unexpected byte %02X at offset %zu after the script ended", byte,
+                      sent_.size() - 1);
+        mismatch_ = buf;
+        return;
+    }
+    Step& step = steps_.front();
+    if (step.data[step.matched] != byte) {
+        char buf[160];
+        std::snprintf(buf, sizeof buf, "byte %zu sent was %02X, expected %02X (expecting: %s)", sent_.size() - 1,
+                      byte, step.data[step.matched], hex(step.data).c_str());
+        mismatch_ = buf;
+        return;
+    }
+    if (++step.matched == step.data.size()) {
+        steps_.pop_front();
+        release();
+    }
+}
+
+int ScriptedLine::receive() {
+    if (incoming_.empty()) return -1;
+    auto [byte, divisor] = incoming_.front();
+    incoming_.pop_front();
+    if (divisor != 0 && divisor != divisor_) return static_cast<uint8_t>((byte * 7) ^ 0xA5);
+    return byte;
+}
+
+void ScriptedLine::apply_line(uint16_t divisor, uint8_t) {
+    divisor_ = divisor;
+    divisors_.push_back(divisor);
+}
+
+std::string ScriptedLine::unmet() const {
+    std::string out;
+    for (const Step& s : steps_) {
+        out += s.expect ? "expect " : "reply ";
+        out += hex(s.data);
+        if (s.expect && s.matched) out += " (matched " + std::to_string(s.matched) + ")";
+        out += "; ";
+    }
+    return out;
+}
+
+// ---- FakeConsole --------------------------------------------------------
+
+int FakeConsole::read_key() {
+    if (keys.empty()) return -1;
+    const uint16_t k = keys.front();
+    keys.pop_front();
+    return k;
+}
+
+void FakeConsole::type_text(const std::string& text) {
+    for (char c : text) type(pc::key_word_for_char(static_cast<uint8_t>(c)));
+}
+
+// ---- FakePc -------------------------------------------------------------
+
+FakePc::FakePc(const FakePcOptions& options) {
+    clock_.set_time_of_day(options.time_of_day_us);
+    pc::Machine::Parts parts;
+    parts.clock = &clock_;
+    for (int i = 0; i < 4; ++i) parts.serial[i] = options.ports[i] ? &lines_[i] : nullptr;
+    parts.console = &console_;
+    parts.speaker = &speaker_;
+    parts.printer = &printer_;
+    parts.dos = options.dos;
+    parts.monochrome = options.monochrome;
+    machine_ = std::make_unique<pc::Machine>(parts);
+    machine_->set_trace(&trace_);
+    pc::install_machine(machine_.get());
+}
+
+FakePc::~FakePc() {
+    pc::install_machine(nullptr);
+}
+
+std::string FakePc::row_text(int row, int page) {
+    return text_at(row, 0, 80, page);
+}
+
+std::string FakePc::text_at(int row, int column, int length, int page) {
+    const uint8_t p = static_cast<uint8_t>(page < 0 ? video().active_page() : page);
+    std::string out;
+    for (int c = column; c < column + length && c < 80; ++c) out += static_cast<char>(video().character_at(p, row, c));
+    return out;
+}
+
+uint8_t FakePc::attribute_at(int row, int column, int page) {
+    const uint8_t p = static_cast<uint8_t>(page < 0 ? video().active_page() : page);
+    return video().attribute_at(p, row, column);
+}
+
+}  // namespace test

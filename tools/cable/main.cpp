@@ -1,0 +1,2 @@
+// Placeholder until the cable lands.
+int main() { return 0; }
