@@ -101,11 +101,12 @@ TEST(Uart, DivisorReachesTheLineWhenTheLatchCloses) {
 
 TEST(Ticks, CountAtEighteenPointTwoPerSecondAndWrapAtMidnight) {
     test::FakePcOptions options;
-    options.time_of_day_us = 86400LL * 1000000 - 10LL * 1000000 - 1000;
+    options.time_of_day_us = 86400LL * 1000000 - 20LL * 1000000;
     test::FakePc fake(options);
     const uint32_t t0 = pc::bios_ticks();
     fake.clock().advance(10LL * 1000000);
     EXPECT_EQ(pc::bios_ticks() - t0, 182u);
+    fake.clock().advance(10LL * 1000000 - 1000);
     EXPECT_EQ(pc::bios_ticks(), 0x1800AFu);
     fake.clock().advance(2000);
     EXPECT_EQ(pc::bios_ticks(), 0u);
