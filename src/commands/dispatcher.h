@@ -1,0 +1,4 @@
+// Runs the command behind a main menu item.
+#pragma once
+
+void run_menu_item(int item);

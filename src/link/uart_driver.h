@@ -1,0 +1,21 @@
+// The UART driver: the open port, its receive interrupt and the byte-level
+// send and receive of the link at command speed.
+#pragma once
+
+#include <cstdint>
+
+constexpr uint8_t kLineControl8N1 = 0x03;
+constexpr uint16_t kCommandDivisor = 6;  // 19,200 bit/s
+
+void uart_open();
+void uart_close();
+void uart_isr();
+// Base I/O address of the open port.
+uint16_t uart_base();
+
+void link_send_byte(int byte);
+// Waits without limit; runs link_keyboard_check while the queue is empty.
+int link_receive_byte();
+
+void uart_set_divisor(uint16_t divisor);
+void uart_restore_divisor();

@@ -1,0 +1,52 @@
+// The byte vocabulary of the link and the primitives every exchange is
+// built from.
+#pragma once
+
+#include <cstdint>
+
+constexpr uint8_t SOH = 0x01;
+constexpr uint8_t ACK = 0x06;
+constexpr uint8_t LF = 0x0A;
+constexpr uint8_t CR = 0x0D;
+constexpr uint8_t NAK = 0x15;
+constexpr uint8_t SYN = 0x16;
+constexpr uint8_t SUB = 0x1A;
+constexpr uint8_t ESC = 0x1B;
+
+// Link commands: ESC "?" and a letter.
+constexpr const char* CMD_BATCH_BEGIN = "\x1b?A";
+constexpr const char* CMD_BATCH_END = "\x1b?B";
+constexpr const char* CMD_REMOVE_DIR = "\x1b?F";
+constexpr const char* CMD_GET_FILE = "\x1b?G";
+constexpr const char* CMD_QUIT = "\x1b?I";
+constexpr const char* CMD_MAKE_DIR = "\x1b?N";
+constexpr const char* CMD_LIST_ENTRIES = "\x1b?O";
+constexpr const char* CMD_LIST_FILES = "\x1b?P";
+constexpr const char* CMD_LIST_FILES_QUIET = "\x1b?Q";
+constexpr const char* CMD_GET_PRINT_DATA = "\x1b?a";
+constexpr const char* CMD_GET_TREE = "\x1b?b";
+constexpr const char* CMD_PRINT_DATA = "\x1b?c";
+constexpr const char* CMD_PRINT_FILE = "\x1b?d";
+constexpr const char* CMD_COPY_ON_REMOTE = "\x1b?e";
+constexpr const char* CMD_ERASE_FILE = "\x1b?f";
+constexpr const char* CMD_PUT_FILE = "\x1b?g";
+
+// Markers.
+constexpr const char* kEndOfDataMarker = "\x16\x1a";    // SYN SUB
+constexpr const char* kTrailerMarker = "\x16\x1a\x1a";  // SYN SUB SUB
+
+// A link line holds at most 79 bytes before its CR.
+constexpr int kLineBufferSize = 80;
+
+void link_send_text(const char* text);
+void link_send_crlf();
+void link_send_line(const char* text);
+void link_send_word(uint16_t value);
+// Stores up to size-1 bytes before the CR (the rest is dropped), NUL in
+// place of the CR, then drops one byte (the LF).
+void link_receive_line(char* buffer, int size = kLineBufferSize);
+uint16_t link_receive_word();
+// First ACK, NAK, SOH or SYN within 180 ticks, other bytes dropped; -1 on time-out.
+int link_wait_control();
+// First byte within 55 ticks; -1 on time-out.
+int link_wait_any();

@@ -1,0 +1,8 @@
+// The request server of the idle machine.
+#pragma once
+
+// Returns at once when the receive queue is empty; otherwise takes one byte
+// and serves the request when it is ESC.
+void request_poll();
+// Reads the rest of a link command and runs its handler.
+void request_dispatch();

@@ -1,0 +1,10 @@
+// Screen levels: the operating system's screen, the main menu, the command
+// screen and one overlay, as display pages or as copies of display memory.
+#pragma once
+
+void enter_program_screen();
+void leave_program_screen();
+void enter_command_screen();
+void leave_command_screen();
+void push_overlay();
+void pop_overlay();
