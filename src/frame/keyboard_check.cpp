@@ -1,0 +1,4 @@
+// Placeholder until the Esc-intercept question lands.
+#include "frame/program.h"
+
+void link_keyboard_check() {}
