@@ -1,0 +1,133 @@
+#include "host/options.h"
+
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+namespace host {
+
+namespace {
+
+bool is_directory(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// "--name VALUE" or "--name=VALUE": the value, or nullptr with i unchanged.
+const char* option_value(int argc, const char* const* argv, int& i, const char* name) {
+    const char* arg = argv[i];
+    const size_t n = std::strlen(name);
+    if (std::strncmp(arg, name, n) != 0) return nullptr;
+    if (arg[n] == '=') return arg + n + 1;
+    if (arg[n] != '\0') return nullptr;
+    if (i + 1 >= argc) return nullptr;
+    return argv[++i];
+}
+
+bool is_option(const char* arg, const char* name) {
+    const size_t n = std::strlen(name);
+    return std::strncmp(arg, name, n) == 0 && (arg[n] == '\0' || arg[n] == '=');
+}
+
+int parse_drive(const char* value, HostOptions& options, std::string& error) {
+    if (!std::isalpha(static_cast<unsigned char>(value[0])) || value[1] != '=' || value[2] == '\0') {
+        error = std::string("--drive wants L=DIR, not '") + value + "'";
+        return -1;
+    }
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(value[0])));
+    for (const DriveOption& d : options.drives) {
+        if (d.letter == letter) {
+            error = std::string("drive ") + letter + ": is given twice";
+            return -1;
+        }
+    }
+    const std::string directory = value + 2;
+    if (!is_directory(directory)) {
+        error = "drive " + std::string(1, letter) + ": directory '" + directory + "' does not exist";
+        return -1;
+    }
+    options.drives.push_back(DriveOption{letter, directory});
+    return 0;
+}
+
+}  // namespace
+
+int parse_options(int argc, const char* const* argv, HostOptions& options, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        bool matched = false;
+        for (int port = 0; port < 4 && !matched; ++port) {
+            const std::string name = "--com" + std::to_string(port + 1);
+            if (!is_option(arg, name.c_str())) continue;
+            matched = true;
+            const char* value = option_value(argc, argv, i, name.c_str());
+            if (!value || !*value) {
+                error = name + " wants a device path";
+                return -1;
+            }
+            options.ports_given = true;
+            options.ports[port] = value;
+        }
+        if (matched) continue;
+        if (is_option(arg, "--drive")) {
+            const char* value = option_value(argc, argv, i, "--drive");
+            if (!value) {
+                error = "--drive wants L=DIR";
+                return -1;
+            }
+            if (parse_drive(value, options, error) != 0) return -1;
+        } else if (is_option(arg, "--printer")) {
+            const char* value = option_value(argc, argv, i, "--printer");
+            if (!value || !*value || std::strcmp(value, "|") == 0) {
+                error = "--printer wants a file path or '|COMMAND'";
+                return -1;
+            }
+            options.printer = value;
+        } else if (std::strcmp(arg, "--mono") == 0) {
+            options.mono = true;
+        } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+            options.help = true;
+        } else if (std::strcmp(arg, "--version") == 0) {
+            options.version = true;
+        } else {
+            error = std::string("unknown option '") + arg + "'";
+            return -1;
+        }
+    }
+    return 0;
+}
+
+void print_usage(std::FILE* out) {
+    std::fputs(
+        "Usage: zanthir [--com1 PATH] ... [--com4 PATH] [--drive L=DIR]...\n"
+        "               [--printer PATH|'|COMMAND'] [--mono] [--help] [--version]\n"
+        "\n"
+        "A file manager for two PCs joined by a null-modem serial cable.\n"
+        "\n"
+        "  --comN PATH      serial device of port N (1-4); with any --comN exactly the\n"
+        "                   ports given exist. Default: the host's serial ports.\n"
+        "  --drive L=DIR    drive L: is the directory DIR (repeatable). Default: C: is\n"
+        "                   the current directory.\n"
+        "  --printer PATH   printed bytes are appended to PATH;\n"
+        "  --printer '|CMD' or piped to CMD, one job per pause in printing (e.g.\n"
+        "                   '|lp -o raw'). Default: ",
+        out);
+    std::fputs(default_printer_path().c_str(), out);
+    std::fputs(
+        "\n"
+        "  --mono           monochrome screen\n"
+        "  --help           this text\n"
+        "  --version        the version\n",
+        out);
+}
+
+std::string default_printer_path() {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state && *state) return std::string(state) + "/zanthir/printer.prn";
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : ".") + "/.local/state/zanthir/printer.prn";
+}
+
+}  // namespace host

@@ -1,0 +1,33 @@
+// The host options that describe this virtual PC: its serial ports, drives,
+// printer and screen.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct DriveOption {
+    char letter;          // 'A'..'Z'
+    std::string directory;
+};
+
+struct HostOptions {
+    bool ports_given = false;        // any --comN: exactly those ports exist
+    std::string ports[4];            // device path per COM port, "" for none
+    std::vector<DriveOption> drives;  // in the order given
+    std::string printer;             // PATH, or "|COMMAND"; "" for the default
+    bool mono = false;
+    bool help = false;
+    bool version = false;
+};
+
+// Parses argv. Returns 0, or -1 with a one-line reason in error. Drive
+// directories must exist.
+int parse_options(int argc, const char* const* argv, HostOptions& options, std::string& error);
+void print_usage(std::FILE* out);
+// Where printed bytes go when --printer is not given.
+std::string default_printer_path();
+
+}  // namespace host
