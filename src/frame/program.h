@@ -5,6 +5,10 @@
 
 // Program entry: start-up, then the main loop, which never returns.
 [[noreturn]] void program_main();
+// The start-up sequence alone: ends with the main screen drawn.
+void program_start();
+// Menu step, then request poll, for ever.
+[[noreturn]] void main_loop();
 // Sends ACK, releases the port, restores the start state, ends with status 0.
 [[noreturn]] void program_exit();
 // Called by link_receive_byte whenever the receive queue is empty: consumes

@@ -1,0 +1,112 @@
+// The main screen: boxes, dividers, the port caption, the banner and the
+// item texts, drawn once at start-up.
+#include "commands/main_menu.h"
+#include "commands/main_menu_items.h"
+#include "frame/settings.h"
+#include "screen/colour_scheme.h"
+#include "screen/frames.h"
+#include "screen/text.h"
+
+namespace {
+
+constexpr int kFullBlock = 0xDB;
+constexpr int kDarkShade = 0xB2;
+constexpr int kMediumShade = 0xB1;
+constexpr int kLightShade = 0xB0;
+
+// Colour attributes of the banner, not roles of the scheme.
+constexpr int kRed = 4;
+constexpr int kGrey = 7;
+constexpr int kBlue = 1;
+constexpr int kBrown = 6;
+constexpr int kYellow = 14;
+
+void draw_colour_banner() {
+    put_char(kFullBlock, kRed, 2);
+    put_char(kFullBlock, kGrey, 2);
+    put_char(kFullBlock, kBlue, 2);
+    put_string("* ", kBrown);
+    put_string("Z A N T H I R", kYellow);
+    put_string(" *", kBrown);
+    put_char(kFullBlock, kBlue, 2);
+    put_char(kFullBlock, kGrey, 2);
+    put_char(kFullBlock, kRed, 2);
+}
+
+void draw_mono_banner() {
+    put_char(kFullBlock, kGrey, 1);
+    put_char(kDarkShade, kGrey, 2);
+    put_char(kMediumShade, kGrey, 2);
+    put_char(kLightShade, kGrey, 2);
+    put_string(" Z A N T H I R ", kGrey);
+    put_char(kLightShade, kGrey, 2);
+    put_char(kMediumShade, kGrey, 2);
+    put_char(kDarkShade, kGrey, 2);
+    put_char(kFullBlock, kGrey, 1);
+}
+
+void text_at(int row, int column, const char* text, int attribute) {
+    set_cursor(row, column);
+    put_string(text, attribute);
+}
+
+void cross_at(int row, int column) {
+    set_cursor(row, column);
+    put_char(kGlyphCross, colours.accent, 1);
+}
+
+// The two lines of a copy or print group, starting on the given row.
+void draw_group_lines(int row) {
+    text_at(row, 30, "Local to Remote         Local to Local", colours.menu_text);
+    text_at(row + 1, 30, "Remote to Local         Remote to Remote", colours.menu_text);
+}
+
+}  // namespace
+
+void draw_port_caption() {
+    const int port = settings.port;
+    const char digit[2] = {static_cast<char>(port >= 1 && port <= 9 ? '0' + port : '?'), 0};
+    text_at(1, 7, "Comm Port ", colours.caption);
+    put_string(digit, colours.caption);
+}
+
+void draw_main_screen() {
+    clear_screen();
+    hide_cursor();
+
+    draw_window(0, 0, 23, 79, colours.accent, 7);
+    draw_horizontal_divider(2, 0, 79, colours.accent);
+    draw_vertical_divider(0, 24, 2, colours.accent);
+    draw_vertical_divider(0, 56, 2, colours.accent);
+
+    draw_port_caption();
+    set_cursor(1, 26);
+    if (monochrome_screen()) {
+        draw_mono_banner();
+    } else {
+        draw_colour_banner();
+    }
+    text_at(1, 63, "Main Menu", colours.caption);
+
+    draw_horizontal_divider(7, 0, 79, colours.accent);
+    draw_horizontal_divider(12, 0, 79, colours.accent);
+    draw_vertical_divider(2, 20, 12, colours.accent);
+    cross_at(7, 20);
+
+    text_at(4, 7, kMenuLabels[0].text, colours.menu_text);
+    draw_group_lines(4);
+    text_at(9, 7, kMenuLabels[1].text, colours.menu_text);
+    draw_group_lines(9);
+
+    draw_horizontal_divider(21, 0, 79, colours.accent);
+    draw_vertical_divider(12, 40, 23, colours.accent);
+    cross_at(21, 40);
+
+    for (int item = 9; item <= kMenuItems; ++item) {
+        const MenuItem& entry = kMenuItemTable[item];
+        text_at(entry.row, entry.column, entry.text, colours.menu_text);
+    }
+
+    current_item = 1;
+    highlight_current_item(true);
+}

@@ -1,0 +1,102 @@
+// The Options menu: its window, its keys and the screen steps its entries
+// share.
+#include "frame/options_menu.h"
+
+#include "commands/main_menu.h"
+#include "frame/options_screens.h"
+#include "pc/pc.h"
+#include "screen/colour_scheme.h"
+#include "screen/frames.h"
+#include "screen/levels.h"
+#include "screen/sounds.h"
+#include "screen/text.h"
+#include "screen/windows.h"
+
+namespace {
+
+constexpr const char* kMenuLines[] = {
+    "1)  -  View Options",      "2)  -  Auto Port Select", "3)  -  Manual Port Select",
+    "4)  -  Transfer Baud Rate", "5)  -  Transfer Method",  "6)  -  Sound Method",
+    "7)  -  Window Method",      "8)  -  Default Options",  "9)  -  Save Options",
+};
+
+void (*const kEntries[])() = {
+    view_options,      auto_port_select,   manual_port_select,
+    transfer_baud_rate, transfer_method_menu, sound_method_menu,
+    window_method_menu, default_options,     save_options,
+};
+
+void draw_options_menu() {
+    action_sound();
+    open_styled_window(6, 24, 20, 56, colours.list_text, colours.list_text);
+    draw_horizontal_divider(8, 24, 56, colours.list_text);
+    set_cursor(7, 34);
+    put_string("Options Menu", colours.menu_text);
+    int row = 10;
+    for (const char* line : kMenuLines) {
+        set_cursor(row++, 28);
+        put_string(line, colours.menu_text);
+    }
+}
+
+}  // namespace
+
+void options_menu() {
+    draw_options_menu();
+    for (;;) {
+        const int c = read_option_key();
+        if (leave_key(c)) break;
+        if (c < '1' || c > '9') continue;
+        kEntries[c - '1']();
+        action_sound();
+    }
+    leave_command_screen();
+    draw_port_caption();
+}
+
+int read_option_key() {
+    int c = pc::bios_read_key() & 0x7F;
+    if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
+    return c;
+}
+
+void wait_any_key() { pc::bios_read_key(); }
+
+void open_option_screen(int top, int left, int bottom, int right) {
+    action_sound();
+    save_cursor(kOverlaySlot);
+    push_overlay();
+    clear_screen();
+    open_styled_window(top, left, bottom, right, colours.options_frame, colours.options_text);
+}
+
+void open_option_note(int top, int left, int bottom, int right) {
+    action_sound();
+    clear_screen();
+    open_styled_window(top, left, bottom, right, colours.options_frame, colours.options_text);
+}
+
+void close_option_screen() {
+    pop_overlay();
+    restore_cursor(kOverlaySlot);
+}
+
+void option_text(int row, int column, const char* text) {
+    set_cursor(row, column);
+    put_string(text, colours.options_text);
+}
+
+void option_divider(int row) { draw_horizontal_divider(row, 24, 56, colours.options_frame); }
+
+void option_port_digit(int port) {
+    put_char(port >= 1 && port <= 9 ? '0' + port : '?', colours.options_text, 1);
+}
+
+void press_any_key_line(int row) { option_text(row, 27, "Press <Any> Key to Continue"); }
+
+int highest_bios_port() {
+    for (int port = 4; port >= 1; --port) {
+        if (pc::peek_word(0x40, static_cast<uint16_t>(2 * (port - 1))) != 0) return port;
+    }
+    return 0;
+}

@@ -1,0 +1,41 @@
+// Options entries 8 and 9: back to the defaults, and saving to the
+// settings file (the only way the options reach it).
+#include "frame/options_screens.h"
+#include "frame/settings.h"
+#include "link/uart_driver.h"
+
+namespace {
+
+// Reads keys until Y, N, Enter or Esc; true for Y.
+bool answered_yes() {
+    for (;;) {
+        const int c = read_option_key();
+        if (c == 'Y') return true;
+        if (c == 'N' || leave_key(c)) return false;
+    }
+}
+
+}  // namespace
+
+void default_options() {
+    open_option_screen(11, 18, 15, 62);
+    option_text(13, 24, "Reset Default Options - (Y/N) ?");
+    if (answered_yes()) {
+        uart_close();
+        settings.port_mode = kDefaultSettings.port_mode;
+        auto_select_port();
+        uart_open();
+        settings.transfer_method = kDefaultSettings.transfer_method;
+        settings.transfer_divisor = kDefaultSettings.transfer_divisor;
+        settings.sound = kDefaultSettings.sound;
+        settings.window_style = kDefaultSettings.window_style;
+    }
+    close_option_screen();
+}
+
+void save_options() {
+    open_option_screen(11, 16, 15, 62);
+    option_text(13, 29, "Save Options - (Y/N) ?");
+    if (answered_yes()) save_settings();
+    close_option_screen();
+}

@@ -1,0 +1,39 @@
+// The entries of the Options menu and the pieces their screens share.
+#pragma once
+
+#include <cstdint>
+
+// The entries, numbered as the menu shows them.
+void view_options();
+void auto_port_select();
+void manual_port_select();
+void transfer_baud_rate();
+void transfer_method_menu();
+void sound_method_menu();
+void window_method_menu();
+void default_options();
+void save_options();
+
+constexpr int kEnterChar = '\r';
+constexpr int kEscChar = 0x1B;
+
+// The character of the next key: its low seven bits, upper-cased.
+int read_option_key();
+inline bool leave_key(int c) { return c == kEnterChar || c == kEscChar; }
+void wait_any_key();
+
+// Opens an option screen on a new overlay with its window.
+void open_option_screen(int top, int left, int bottom, int right);
+// Replaces the option screen by a note on the same overlay.
+void open_option_note(int top, int left, int bottom, int right);
+// Back to the Options menu as it was.
+void close_option_screen();
+
+void option_text(int row, int column, const char* text);
+void option_divider(int row);
+// The digit of a port number at the cursor.
+void option_port_digit(int port);
+// The closing line of a note.
+void press_any_key_line(int row);
+// The BIOS table's highest port, or 0 when it lists none.
+int highest_bios_port();

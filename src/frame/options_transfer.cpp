@@ -1,0 +1,78 @@
+// Options entries 4 and 5: the transfer speed and method that every block
+// exchange offers to the other machine.
+#include "frame/options_menu.h"
+#include "frame/options_screens.h"
+#include "frame/settings.h"
+#include "screen/colour_scheme.h"
+
+namespace {
+
+void both_machines_note(int row, const char* what) {
+    option_text(row, 12, "NOTE - Both Local and Remote computers must use the same");
+    option_text(row + 1, 19, what);
+    option_text(row + 2, 19, "transfering, or printing a file.");
+    press_any_key_line(row + 4);
+}
+
+}  // namespace
+
+void transfer_baud_rate() {
+    static constexpr int16_t kDivisors[] = {1, 2, 4, 6};
+    open_option_screen(7, 24, 18, 56);
+    option_divider(9);
+    option_divider(11);
+    option_text(8, 31, "Transfer Baud Menu");
+    option_text(10, 29, "Current Baud -  ");
+    speed_text(settings.transfer_divisor, colours.options_text);
+    option_text(13, 29, "1)  -      115,200 baud");
+    option_text(14, 29, "2)  -       57,600 baud");
+    option_text(15, 29, "3)  -       28,800 baud");
+    option_text(16, 29, "4)  -       19,200 baud");
+    for (;;) {
+        const int c = read_option_key();
+        if (leave_key(c)) break;
+        if (c < '1' || c > '4') continue;
+        const int16_t divisor = kDivisors[c - '1'];
+        open_option_note(8, 6, 18, 74);
+        option_text(10, 21, "Transfer Baud Rate Selected -  ");
+        speed_text(divisor, colours.options_text);
+        both_machines_note(12, "Transfer Baud Rate, or they will lock up, when");
+        wait_any_key();
+        settings.transfer_divisor = divisor;
+        break;
+    }
+    close_option_screen();
+}
+
+void transfer_method_menu() {
+    open_option_screen(7, 24, 19, 56);
+    option_divider(9);
+    option_divider(11);
+    option_text(8, 30, "Transfer Method Menu");
+    if (settings.transfer_method == 1) {
+        option_text(10, 28, "Current Method - No Sync");
+    } else {
+        option_text(10, 29, "Current Method -  Sync");
+    }
+    option_text(13, 29, "1)  -  No Sync Method");
+    option_text(14, 29, "       Higher Speed");
+    option_text(16, 29, "2)  -  Sync Method");
+    option_text(17, 29, "       More Reliable");
+    for (;;) {
+        const int c = read_option_key();
+        if (leave_key(c)) break;
+        if (c != '1' && c != '2') continue;
+        const int16_t method = static_cast<int16_t>(c - '0');
+        open_option_note(8, 6, 18, 74);
+        if (method == 1) {
+            option_text(10, 28, "Method Selected - No Sync");
+        } else {
+            option_text(10, 29, "Method Selected - Sync");
+        }
+        both_machines_note(12, "Transfer Method, or they will lock up, when");
+        wait_any_key();
+        settings.transfer_method = method;
+        break;
+    }
+    close_option_screen();
+}

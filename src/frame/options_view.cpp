@@ -1,0 +1,37 @@
+// Options entry 1: every option on one screen.
+#include "frame/options_menu.h"
+#include "frame/options_screens.h"
+#include "frame/settings.h"
+#include "screen/colour_scheme.h"
+
+void view_options() {
+    open_option_screen(8, 19, 19, 60);
+    if (settings.port_mode == 1) {
+        option_text(10, 26, "Port Selection - Automatic");
+    } else {
+        option_text(10, 26, "Port Selection - Manual");
+    }
+    option_text(11, 31, "Comm Port - ");
+    option_port_digit(settings.port);
+    option_text(12, 31, "Baud Rate - ");
+    speed_text(settings.transfer_divisor, colours.options_text);
+    if (settings.transfer_method == 1) {
+        option_text(13, 25, "Transfer Method - No Sync Byte");
+    } else {
+        option_text(13, 25, "Transfer Method - Sync Byte");
+    }
+    switch (settings.sound) {
+    case 0: option_text(14, 35, "Sound - None"); break;
+    case 1: option_text(14, 35, "Sound - Beep"); break;
+    case 2: option_text(14, 35, "Sound - Effects"); break;
+    default: break;
+    }
+    switch (settings.window_style) {
+    case 0: option_text(15, 33, "Windows - Regular"); break;
+    case 1: option_text(15, 33, "Windows - Sliding"); break;
+    default: option_text(15, 33, "Windows - Shadow"); break;
+    }
+    press_any_key_line(17);
+    wait_any_key();
+    close_option_screen();
+}
