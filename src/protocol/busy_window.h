@@ -1,0 +1,8 @@
+// The "Processing Remote Request" window of the serving machine. A batch
+// holds it open from its first to its last command; a command that opens
+// it for itself inside a batch finds it open and leaves it alone.
+#pragma once
+
+// Opens the window; false when it was already open.
+bool open_busy_window();
+void close_busy_window();

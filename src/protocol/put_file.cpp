@@ -1,0 +1,76 @@
+// Copy local to remote: one file stored on the other machine.
+#include "link/uart_driver.h"
+#include "pc/pc.h"
+#include "protocol/block_streams.h"
+#include "protocol/file_exchanges.h"
+#include "protocol/link_commands.h"
+#include "protocol/path_text.h"
+#include "protocol/transfer_window.h"
+
+namespace {
+
+// Bytes up to a CR and the one after it, each within the presence limit;
+// -1 when the other machine fell silent.
+int drain_line_timed() {
+    for (;;) {
+        const int byte = link_wait_any();
+        if (byte < 0) return -1;
+        if (byte == CR) return link_wait_any() < 0 ? -1 : 0;
+    }
+}
+
+// The remote keeps the blocks it accepted of a stream that was given up;
+// erasing them is part of the same batch.
+void erase_remote_target(const char* target_path) {
+    link_send_text(CMD_ERASE_FILE);
+    if (link_wait_control() < 0) return;
+    link_send_line(target_path);
+    if (link_wait_control() < 0) return;
+    link_wait_control();  // after the erase, whatever its outcome
+}
+
+// The end of a stream that was given up: the same bytes as a finished one,
+// but every wait is timed, because the other machine may be gone.
+void close_given_up_stream(int file, const char* target_path) {
+    link_send_text(kEndOfDataMarker);
+    bool answering = drain_line_timed() == 0;
+    if (answering) {
+        send_file_time(file);
+        answering = drain_line_timed() == 0;
+    }
+    pc::dos_close(file);
+    if (answering) answering = link_wait_control() == ACK;
+    if (answering) erase_remote_target(target_path);
+}
+
+}  // namespace
+
+int put_file(const char* source_path, const char* target_path) {
+    const int file = pc::dos_open(source_path, pc::kOpenRead);
+    if (file < 0) return -1;
+    const int32_t length = pc::dos_seek(file, 0, pc::kSeekEnd);
+    pc::dos_seek(file, 0, pc::kSeekStart);
+
+    link_send_text(CMD_PUT_FILE);
+    link_receive_byte();
+    link_send_line(target_path);
+    if (link_wait_control() != ACK) {
+        pc::dos_close(file);
+        return -1;
+    }
+    char line[kLineBufferSize];
+    link_receive_line(line);  // the remote's empty line
+    char name[kNameLineSize];
+    link_receive_line(name, kNameLineSize);
+
+    char size[kNameLineSize];
+    size_text(static_cast<uint32_t>(length < 0 ? 0 : length), size);
+    const int attribute = open_transfer_window(name, size, "Rem. has recd.    0 bytes");
+    if (send_blocks_shown(file, attribute) < 0) {
+        close_given_up_stream(file, target_path);
+        return -1;
+    }
+    finish_sent_file(file);
+    link_receive_byte();  // the remote's final ACK
+    return 0;
+}

@@ -1,0 +1,43 @@
+// Work the other machine asks for on this machine's own disks and printer:
+// copying one of its files to another path, printing one of its files.
+#include "commands/print_local_file.h"
+#include "link/uart_driver.h"
+#include "protocol/file_exchanges.h"
+#include "protocol/link_commands.h"
+#include "protocol/path_text.h"
+#include "protocol/server_handlers.h"
+
+void serve_copy_on_remote() {
+    char source[kLineBufferSize];
+    char target[kLineBufferSize];
+    link_receive_line(source);
+    if (source[0] == '\0') {
+        link_send_byte(NAK);
+        return;
+    }
+    link_send_byte(ACK);
+    link_receive_line(target);
+    if (target[0] == '\0') {
+        link_send_byte(NAK);
+        return;
+    }
+    link_send_byte(ACK);
+    upper_case_path(source);
+    upper_case_path(target);
+    copy_local_file(target, source);  // the requester does not learn the outcome
+    link_send_crlf();
+}
+
+void serve_print_file() {
+    char path[kLineBufferSize];
+    link_receive_line(path);
+    if (path[0] == '\0') {
+        link_send_byte(NAK);
+        return;
+    }
+    link_send_byte(ACK);
+    upper_case_path(path);
+    print_local_file(path);  // prints nothing when the file does not open
+    link_send_text(kTrailerMarker);
+    link_send_crlf();
+}
