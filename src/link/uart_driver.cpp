@@ -1,0 +1,139 @@
+// The UART driver: one 8250 serial port with its receive interrupt through
+// the 8259 interrupt controller, bytes sent by polling the transmitter.
+#include "link/uart_driver.h"
+
+#include "frame/program.h"
+#include "frame/settings.h"
+#include "link/receive_queue.h"
+#include "pc/pc.h"
+
+namespace {
+
+constexpr uint16_t kPicCommand = 0x20;
+constexpr uint16_t kPicMask = 0x21;
+
+// UART registers, as offsets from the base address.
+constexpr uint16_t kData = 0;             // receive / transmit / divisor low
+constexpr uint16_t kInterruptEnable = 1;  // divisor high while the latch is open
+constexpr uint16_t kLineControl = 3;
+constexpr uint16_t kModemControl = 4;
+constexpr uint16_t kLineStatus = 5;
+
+constexpr uint8_t kDivisorLatch = 0x80;          // line control bit 7
+constexpr uint8_t kModemDtrRtsOut2 = 0x0B;
+constexpr uint8_t kReceivedDataInterrupt = 0x01;
+constexpr uint8_t kTransmitEmpty = 0x20;         // line status bit 5
+
+struct PortRow {
+    uint16_t base;
+    uint8_t vector;
+    uint8_t unmask;  // AND into the PIC mask
+    uint8_t mask;    // OR into the PIC mask
+    uint8_t end_of_interrupt;
+};
+
+constexpr PortRow kPortTable[4] = {
+    {0x3F8, 0x0C, 0xEF, 0x10, 0x64},
+    {0x2F8, 0x0B, 0xF7, 0x08, 0x63},
+    {0x3E8, 0x0C, 0xEF, 0x10, 0x64},
+    {0x2E0, 0x0B, 0xF7, 0x08, 0x63},
+};
+
+struct DriverState {
+    uint16_t base = kPortTable[0].base;
+    uint16_t vector = kPortTable[0].vector;
+    uint16_t unmask = kPortTable[0].unmask;
+    uint8_t mask = kPortTable[0].mask;
+    uint8_t end_of_interrupt = kPortTable[0].end_of_interrupt;
+    pc::FarPointer saved_vector = {0, 0};
+    bool open = false;
+};
+
+DriverState g_driver;
+
+// A port number outside 1..4 has no row; it is taken as port 1 rather than
+// reading past the table.
+const PortRow& port_row(int16_t port) {
+    return (port >= 1 && port <= 4) ? kPortTable[port - 1] : kPortTable[0];
+}
+
+void wait_transmitter_empty() {
+    while (!(pc::inb(static_cast<uint16_t>(g_driver.base + kLineStatus)) & kTransmitEmpty)) {
+    }
+}
+
+}  // namespace
+
+void uart_open() {
+    queue_reset();
+
+    const PortRow& row = port_row(settings.port);
+    g_driver.base = row.base;
+    g_driver.vector = row.vector;
+    g_driver.unmask = row.unmask;
+    g_driver.mask = row.mask;
+    g_driver.end_of_interrupt = row.end_of_interrupt;
+
+    g_driver.saved_vector = pc::read_vector_table(row.vector);
+    pc::set_vector(row.vector, uart_isr);
+    g_driver.open = true;
+
+    uart_restore_divisor();
+    const uint16_t base = g_driver.base;
+    pc::outb(static_cast<uint16_t>(base + kLineControl), kLineControl8N1);
+    pc::outb(static_cast<uint16_t>(base + kModemControl), kModemDtrRtsOut2);
+    pc::outb(static_cast<uint16_t>(base + kInterruptEnable), kReceivedDataInterrupt);
+
+    pc::outb(kPicMask, static_cast<uint8_t>(pc::inb(kPicMask) & g_driver.unmask));
+
+    pc::inb(static_cast<uint16_t>(base + kData));
+    pc::inb(static_cast<uint16_t>(base + kData));
+}
+
+// The UART's own registers stay as they are (interrupt enable 0x01, modem
+// control 0x0B); only the interrupt line and the vector are given back.
+void uart_close() {
+    if (!g_driver.open) return;
+    pc::outb(kPicMask, static_cast<uint8_t>(pc::inb(kPicMask) | g_driver.mask));
+    pc::write_vector_table(static_cast<uint8_t>(g_driver.vector), g_driver.saved_vector);
+    g_driver.open = false;
+}
+
+// Runs with processor interrupts disabled: one byte per interrupt.
+void uart_isr() {
+    queue_put(pc::inb(static_cast<uint16_t>(g_driver.base + kData)));
+    pc::outb(kPicCommand, g_driver.end_of_interrupt);
+}
+
+uint16_t uart_base() {
+    return g_driver.base;
+}
+
+void link_send_byte(int byte) {
+    wait_transmitter_empty();
+    pc::outb(static_cast<uint16_t>(g_driver.base + kData), static_cast<uint8_t>(byte));
+    wait_transmitter_empty();
+}
+
+int link_receive_byte() {
+    while (queue_empty()) {
+        link_keyboard_check();
+        // Received bytes reach the handler only when the machine runs; a
+        // look at the line status lets it, whatever the keyboard check did.
+        pc::inb(static_cast<uint16_t>(g_driver.base + kLineStatus));
+    }
+    return queue_get();
+}
+
+void uart_set_divisor(uint16_t divisor) {
+    const uint16_t base = g_driver.base;
+    const uint8_t line_control = pc::inb(static_cast<uint16_t>(base + kLineControl));
+    pc::outb(static_cast<uint16_t>(base + kLineControl), static_cast<uint8_t>(line_control | kDivisorLatch));
+    pc::outb(static_cast<uint16_t>(base + kData), static_cast<uint8_t>(divisor & 0xFF));
+    pc::outb(static_cast<uint16_t>(base + kInterruptEnable), static_cast<uint8_t>(divisor >> 8));
+    pc::outb(static_cast<uint16_t>(base + kLineControl), line_control);
+}
+
+void uart_restore_divisor() {
+    uart_set_divisor(kCommandDivisor);
+}
