@@ -127,6 +127,7 @@ FakePc::FakePc(const FakePcOptions& options) {
     parts.speaker = &speaker_;
     parts.printer = &printer_;
     parts.dos = options.dos;
+    parts.terminator = options.terminator;
     parts.monochrome = options.monochrome;
     machine_ = std::make_unique<pc::Machine>(parts);
     machine_->set_trace(&trace_);

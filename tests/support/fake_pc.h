@@ -115,6 +115,8 @@ struct FakePcOptions {
     bool ports[4] = {true, false, false, false};
     bool monochrome = false;
     pc::Dos* dos = nullptr;
+    // How dos_exit ends the process; without one it ends at once.
+    pc::Terminator* terminator = nullptr;
     int64_t time_of_day_us = 12LL * 3600 * 1000000;  // the machine starts at noon
 };
 
