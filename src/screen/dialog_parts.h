@@ -1,0 +1,20 @@
+// Small steps shared by the dialog routines: text at a position, the
+// centring rules for names, and the any-key wait.
+#pragma once
+
+namespace dialog {
+
+// Widths whose half places a centred name: the wide windows and the drive
+// prompt (81), the 37-column windows (80), the list screen titles (77).
+constexpr int kWideCentre = 81;
+constexpr int kNarrowCentre = 80;
+constexpr int kTitleCentre = 77;
+
+void text_at(int row, int column, const char* text, int attribute);
+// (centre - length) / 2; a name longer than the centre width starts at 0.
+int centred_column(int centre, const char* text);
+void centred_text(int row, int centre, const char* text, int attribute);
+// One key read and thrown away.
+void wait_for_any_key();
+
+}  // namespace dialog
