@@ -1,0 +1,193 @@
+#include "host/serial_line.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+
+namespace host {
+
+namespace {
+
+// A pseudo-terminal hands written bytes to the reader on its other end a
+// little after write() returned. A speed change waits at least this long
+// after the last write, so that reader sees the last byte at the old speed.
+constexpr int64_t kSpeedChangeGuardNs = 2000000;
+// A writer held back longer than this (plus the time 8 KiB take at the line
+// speed) is stuck: the byte is dropped instead of hanging the program.
+constexpr int64_t kStallLimitNs = 5000000000LL;
+constexpr int64_t kStallBytes = 8192;
+
+int64_t now_ns() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+
+void sleep_until_ns(int64_t deadline) {
+    timespec ts{static_cast<time_t>(deadline / 1000000000LL), static_cast<long>(deadline % 1000000000LL)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+    }
+}
+
+int frame_bits(const LineFormat& f) {
+    return 1 + f.data_bits + (f.parity == 'N' ? 0 : 1) + f.stop_bits;
+}
+
+int64_t frame_ns(const LineFormat& f) {
+    return frame_bits(f) * 1000000000LL / f.bits_per_second;
+}
+
+}  // namespace
+
+LineFormat line_format(uint16_t divisor, uint8_t line_control) {
+    LineFormat f;
+    f.bits_per_second = 115200u / (divisor == 0 ? 1u : divisor);
+    f.data_bits = 5 + (line_control & 0x03);
+    f.stop_bits = (line_control & 0x04) ? 2 : 1;
+    if (!(line_control & 0x08)) f.parity = 'N';
+    else if (line_control & 0x20) f.parity = (line_control & 0x10) ? 'S' : 'M';
+    else f.parity = (line_control & 0x10) ? 'E' : 'O';
+    return f;
+}
+
+HostSerialLine::HostSerialLine(const std::string& path) : path_(path) {
+    format_ = line_format(12, 0x03);
+    fd_ = open_device();
+}
+
+HostSerialLine::~HostSerialLine() {
+    if (fd_ >= 0) close(fd_);
+}
+
+// Raw, at the current format; bytes that arrived before the port was opened
+// are not this program's.
+int HostSerialLine::open_device() {
+    const int fd = open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (!isatty(fd) || set_raw_line(fd, format_) != 0) {
+        close(fd);
+        return -1;
+    }
+    tcflush(fd, TCIFLUSH);
+    return fd;
+}
+
+// The device went away (the cable ended, an adapter was pulled). The line is
+// idle until the device can be opened again.
+void HostSerialLine::hang_up() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+    hung_up_ = true;
+    next_reopen_us_ = now_ns() / 1000 + kReopenIntervalUs;
+}
+
+void HostSerialLine::reopen_if_due() {
+    if (!hung_up_) return;
+    const int64_t now_us = now_ns() / 1000;
+    if (now_us < next_reopen_us_) return;
+    fd_ = open_device();
+    if (fd_ >= 0) {
+        hung_up_ = false;
+        busy_until_ns_ = 0;
+    } else {
+        next_reopen_us_ = now_us + kReopenIntervalUs;
+    }
+}
+
+void HostSerialLine::transmit(uint8_t byte) {
+    reopen_if_due();
+    const int64_t give_up = now_ns() + kStallLimitNs + kStallBytes * frame_ns(format_);
+    while (fd_ >= 0) {
+        const ssize_t n = write(fd_, &byte, 1);
+        if (n == 1) {
+            account_wire_time();
+            return;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!wait_writable(give_up)) return;
+            continue;
+        }
+        hang_up();
+    }
+}
+
+// Waits while the line holds the writer back. False when the byte is to be
+// dropped: the line hung up or stayed stuck past the deadline.
+bool HostSerialLine::wait_writable(int64_t give_up_ns) {
+    for (;;) {
+        const int64_t left = give_up_ns - now_ns();
+        if (left <= 0) return false;
+        pollfd p{fd_, POLLOUT, 0};
+        const int ready = poll(&p, 1, static_cast<int>(left / 1000000 + 1));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0) return false;
+        if (ready == 0) continue;
+        if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) {
+            hang_up();
+            return false;
+        }
+        return true;
+    }
+}
+
+// Each byte takes its frame's bit times on the wire, after those before it.
+void HostSerialLine::account_wire_time() {
+    const int64_t now = now_ns();
+    const int64_t start = busy_until_ns_ > now ? busy_until_ns_ : now;
+    busy_until_ns_ = start + frame_ns(format_);
+    last_write_ns_ = now;
+}
+
+int HostSerialLine::receive() {
+    if (count_ == 0) {
+        reopen_if_due();
+        if (fd_ < 0) return -1;
+        for (;;) {
+            const ssize_t n = read(fd_, buffer_, kBufferSize);
+            if (n > 0) {
+                head_ = 0;
+                count_ = static_cast<int>(n);
+                break;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return -1;
+            hang_up();  // end of file or an error: the other end is gone
+            return -1;
+        }
+    }
+    --count_;
+    return buffer_[head_++];
+}
+
+// The new speed must not reach bytes still on their way: wait until the
+// device has sent them (tcdrain) and until their wire time at the old speed
+// has passed (a pseudo-terminal's tcdrain returns at once).
+void HostSerialLine::apply_line(uint16_t divisor, uint8_t line_control) {
+    const LineFormat next = line_format(divisor, line_control);
+    if (fd_ >= 0) {
+        while (tcdrain(fd_) != 0 && errno == EINTR) {
+        }
+        int64_t until = busy_until_ns_;
+        if (last_write_ns_ != 0 && last_write_ns_ + kSpeedChangeGuardNs > until) {
+            until = last_write_ns_ + kSpeedChangeGuardNs;
+        }
+        if (until > now_ns()) sleep_until_ns(until);
+    }
+    format_ = next;
+    // A device that refuses the format keeps its old one, as a byte sent at
+    // a wrong speed would show on the other end.
+    if (fd_ >= 0) set_raw_line(fd_, format_);
+}
+
+std::unique_ptr<pc::SerialLine> open_serial_line(const std::string& path) {
+    auto line = std::make_unique<HostSerialLine>(path);
+    if (line->is_open()) return line;
+    return std::make_unique<IdleSerialLine>();
+}
+
+}  // namespace host

@@ -1,0 +1,73 @@
+// The serial line behind a UART: a host serial device or a pseudo-terminal
+// of the virtual cable, in raw mode at the UART's speed.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "host/serial_termios2.h"
+#include "pc/host.h"
+
+namespace host {
+
+class HostSerialLine : public pc::SerialLine {
+public:
+    static constexpr int kBufferSize = 4096;
+    // After a hangup (the cable went away) the device is tried again this
+    // often; meanwhile the line is idle.
+    static constexpr int64_t kReopenIntervalUs = 500000;
+
+    // Opens the device at 9,600 bit/s 8N1, as the UART starts. is_open()
+    // tells whether that worked.
+    explicit HostSerialLine(const std::string& path);
+    ~HostSerialLine() override;
+    HostSerialLine(const HostSerialLine&) = delete;
+    HostSerialLine& operator=(const HostSerialLine&) = delete;
+
+    bool is_open() const { return fd_ >= 0; }
+
+    void transmit(uint8_t byte) override;
+    int receive() override;
+    void apply_line(uint16_t divisor, uint8_t line_control) override;
+    int wait_handle() const override { return fd_; }
+
+    // The monotonic time (microseconds) at which the bytes written so far
+    // have all left the line.
+    int64_t busy_until_us() const { return busy_until_ns_ / 1000; }
+
+private:
+    int open_device();
+    void hang_up();
+    void reopen_if_due();
+    void account_wire_time();
+    bool wait_writable(int64_t give_up_ns);
+
+    std::string path_;
+    int fd_ = -1;
+    bool hung_up_ = false;
+    int64_t next_reopen_us_ = 0;
+    LineFormat format_;
+    int64_t busy_until_ns_ = 0;
+    int64_t last_write_ns_ = 0;
+    uint8_t buffer_[kBufferSize];
+    int head_ = 0;
+    int count_ = 0;
+};
+
+// A port whose device is missing: bytes sent vanish, nothing arrives.
+class IdleSerialLine : public pc::SerialLine {
+public:
+    void transmit(uint8_t) override {}
+    int receive() override { return -1; }
+    void apply_line(uint16_t, uint8_t) override {}
+};
+
+// The line for a COM port's device path: an open device, or an idle line
+// when it cannot be opened as a terminal.
+std::unique_ptr<pc::SerialLine> open_serial_line(const std::string& path);
+
+// The UART's line control value as a character frame at 115,200 / divisor.
+LineFormat line_format(uint16_t divisor, uint8_t line_control);
+
+}  // namespace host
