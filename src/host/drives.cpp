@@ -1,0 +1,429 @@
+#include "host/drives.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <set>
+
+#include "host/short_names.h"
+#include "pc/dos_time.h"
+
+namespace host {
+
+namespace {
+
+std::string real_path_of(const std::string& path) {
+    char buffer[PATH_MAX];
+    if (!::realpath(path.c_str(), buffer)) return "";
+    return buffer;
+}
+
+int dos_error(int error_number, int not_found) {
+    switch (error_number) {
+    case ENOENT: return -not_found;
+    case ENOTDIR: return -pc::kDosPathNotFound;
+    case EMFILE:
+    case ENFILE: return -pc::kDosTooManyOpenFiles;
+    case EBADF: return -pc::kDosInvalidHandle;
+    default: return -pc::kDosAccessDenied;
+    }
+}
+
+void pack_time(time_t seconds, uint16_t* time, uint16_t* date) {
+    tm local;
+    if (!localtime_r(&seconds, &local)) {
+        pc::pack_dos_time(pc::DosDateTime{1980, 1, 1, 0, 0, 0}, time, date);
+        return;
+    }
+    pc::pack_dos_time(pc::DosDateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                                      local.tm_hour, local.tm_min, local.tm_sec},
+                      time, date);
+}
+
+// The host user cannot write the file: its write bit for the user's class
+// is clear. The superuser counts as the owner, so that a file it cannot
+// change by the bits alone still shows read-only, as DOS would show it.
+bool read_only(const struct stat& st) {
+    const uid_t uid = geteuid();
+    if (uid == 0 || uid == st.st_uid) return !(st.st_mode & S_IWUSR);
+    if (getegid() == st.st_gid) return !(st.st_mode & S_IWGRP);
+    return !(st.st_mode & S_IWOTH);
+}
+
+pc::DriveEntry entry_for(const std::string& dos_name, const std::string& host_name, const struct stat& st) {
+    pc::DriveEntry e;
+    std::strncpy(e.name, dos_name.c_str(), sizeof e.name - 1);
+    e.attribute = S_ISDIR(st.st_mode) ? pc::kAttrDirectory : pc::kAttrArchive;
+    if (!host_name.empty() && host_name[0] == '.') e.attribute |= pc::kAttrHidden;
+    if (read_only(st)) e.attribute |= pc::kAttrReadOnly;
+    if (!S_ISDIR(st.st_mode)) {
+        e.size = st.st_size > 0xFFFFFFFFLL ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
+    }
+    pack_time(st.st_mtime, &e.time, &e.date);
+    return e;
+}
+
+// A file opened by path must still be a plain file when it is open.
+int check_plain(int fd) {
+    struct stat st;
+    if (fstat(fd, &st) < 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -pc::kDosAccessDenied;
+    }
+    return fd;
+}
+
+}  // namespace
+
+// ---- Drive --------------------------------------------------------------
+
+std::unique_ptr<HostDrive> HostDrive::open(const std::string& directory, std::string* error,
+                                           const std::string& label) {
+    const std::string real = real_path_of(directory);
+    struct stat st;
+    if (real.empty() || ::stat(real.c_str(), &st) < 0 || !S_ISDIR(st.st_mode)) {
+        if (error) *error = "not a directory: " + directory;
+        return nullptr;
+    }
+    std::string dos_label;
+    if (!label.empty() && !is_short_name(label, &dos_label)) {
+        if (error) *error = "not a DOS volume label: " + label;
+        return nullptr;
+    }
+    return std::unique_ptr<HostDrive>(new HostDrive(real, dos_label));
+}
+
+HostDrive::~HostDrive() {
+    for (int fd : open_files_) ::close(fd);
+}
+
+bool HostDrive::inside(const std::string& real_path) const {
+    if (root_ == "/") return true;
+    return real_path == root_ ||
+           (real_path.size() > root_.size() && real_path.compare(0, root_.size(), root_) == 0 &&
+            real_path[root_.size()] == '/');
+}
+
+bool HostDrive::readable() {
+    DIR* d = opendir(root_.c_str());
+    if (!d) return false;
+    closedir(d);
+    return true;
+}
+
+bool HostDrive::volume_label(char name[pc::kDosNameSize]) {
+    std::strncpy(name, label_.c_str(), pc::kDosNameSize - 1);
+    name[pc::kDosNameSize - 1] = 0;
+    return !label_.empty();
+}
+
+int HostDrive::scan(const std::string& directory, std::vector<HostEntry>* entries) {
+    entries->clear();
+    DIR* d = opendir(directory.c_str());
+    if (!d) return dos_error(errno, pc::kDosPathNotFound);
+    std::vector<std::pair<HostEntry, struct stat>> found;
+    while (dirent* de = readdir(d)) {
+        const std::string name = de->d_name;
+        if (name == "." || name == "..") continue;
+        HostEntry e;
+        e.host_name = name;
+        e.path = directory == "/" ? "/" + name : directory + "/" + name;
+        e.real_path = e.path;
+        struct stat st;
+        if (lstat(e.path.c_str(), &st) < 0) continue;
+        if (S_ISLNK(st.st_mode)) {
+            e.real_path = real_path_of(e.path);
+            if (e.real_path.empty() || !inside(e.real_path) || ::stat(e.real_path.c_str(), &st) < 0) continue;
+        }
+        if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) continue;
+        found.emplace_back(std::move(e), st);
+    }
+    closedir(d);
+    std::sort(found.begin(), found.end(),
+              [](const auto& a, const auto& b) { return a.first.host_name < b.first.host_name; });
+
+    // Names given before stay; free 8.3 names come next, aliases last.
+    const std::map<std::string, std::string>& old = names_[directory];
+    std::map<std::string, std::string> given;
+    std::set<std::string> taken;
+    for (auto& [e, st] : found) {
+        auto it = old.find(e.host_name);
+        if (it != old.end() && !taken.count(it->second)) {
+            given[e.host_name] = it->second;
+            taken.insert(it->second);
+        }
+    }
+    for (auto& [e, st] : found) {
+        std::string own;
+        if (given.count(e.host_name) || !is_short_name(e.host_name, &own) || taken.count(own)) continue;
+        given[e.host_name] = own;
+        taken.insert(own);
+    }
+    for (auto& [e, st] : found) {
+        if (given.count(e.host_name)) continue;
+        const std::string alias =
+            short_name_for(e.host_name, [&](const std::string& n) { return taken.count(n) > 0; });
+        given[e.host_name] = alias;
+        taken.insert(alias);
+    }
+    for (auto& [e, st] : found) {
+        e.entry = entry_for(given[e.host_name], e.host_name, st);
+        entries->push_back(std::move(e));
+    }
+    names_[directory] = std::move(given);
+    std::sort(entries->begin(), entries->end(),
+              [](const HostEntry& a, const HostEntry& b) { return std::strcmp(a.entry.name, b.entry.name) < 0; });
+    return 0;
+}
+
+int HostDrive::find(const pc::DosPath& path, int depth, HostEntry* found) {
+    struct stat st;
+    if (::stat(root_.c_str(), &st) < 0) return -pc::kDosPathNotFound;
+    found->host_name.clear();
+    found->path = found->real_path = root_;
+    found->entry = entry_for("\\", "", st);
+    std::vector<HostEntry> entries;
+    for (int i = 0; i < depth; ++i) {
+        const bool last = i == depth - 1;
+        if (!(found->entry.attribute & pc::kAttrDirectory)) return -pc::kDosPathNotFound;
+        const int r = scan(found->real_path, &entries);
+        if (r < 0) return r;
+        auto it = std::find_if(entries.begin(), entries.end(),
+                               [&](const HostEntry& e) { return std::strcmp(e.entry.name, path.part[i]) == 0; });
+        if (it == entries.end()) return last ? -pc::kDosFileNotFound : -pc::kDosPathNotFound;
+        *found = std::move(*it);
+    }
+    return 0;
+}
+
+int HostDrive::parent_of(const pc::DosPath& path, std::string* directory) {
+    if (path.depth == 0) return -pc::kDosAccessDenied;
+    HostEntry parent;
+    const int r = find(path, path.depth - 1, &parent);
+    if (r < 0) return -pc::kDosPathNotFound;
+    if (!(parent.entry.attribute & pc::kAttrDirectory)) return -pc::kDosPathNotFound;
+    *directory = parent.real_path;
+    return 0;
+}
+
+bool HostDrive::is_open(int file) const {
+    return std::find(open_files_.begin(), open_files_.end(), file) != open_files_.end();
+}
+
+// ---- Directories --------------------------------------------------------
+
+int HostDrive::list(const pc::DosPath& directory, std::vector<pc::DriveEntry>* entries) {
+    HostEntry dir;
+    int r = find(directory, directory.depth, &dir);
+    if (r < 0) return r == -pc::kDosFileNotFound ? -pc::kDosPathNotFound : r;
+    if (!(dir.entry.attribute & pc::kAttrDirectory)) return -pc::kDosPathNotFound;
+    std::vector<HostEntry> found;
+    r = scan(dir.real_path, &found);
+    if (r < 0) return r;
+    entries->clear();
+    for (auto& e : found) entries->push_back(e.entry);
+    return 0;
+}
+
+int HostDrive::stat(const pc::DosPath& path, pc::DriveEntry* entry) {
+    HostEntry e;
+    const int r = find(path, path.depth, &e);
+    if (r < 0) return r;
+    *entry = e.entry;
+    return 0;
+}
+
+int HostDrive::make_directory(const pc::DosPath& path) {
+    std::string parent;
+    const int r = parent_of(path, &parent);
+    if (r < 0) return r;
+    const std::string target = parent + "/" + path.part[path.depth - 1];
+    if (::mkdir(target.c_str(), 0777) < 0) return dos_error(errno, pc::kDosPathNotFound);
+    return 0;
+}
+
+int HostDrive::remove_directory(const pc::DosPath& path) {
+    if (path.depth == 0) return -pc::kDosAccessDenied;
+    HostEntry e;
+    const int r = find(path, path.depth, &e);
+    if (r < 0) return r == -pc::kDosFileNotFound ? -pc::kDosPathNotFound : r;
+    // A linked directory is not removed through its link.
+    if (::rmdir(e.path.c_str()) < 0) return dos_error(errno, pc::kDosPathNotFound);
+    return 0;
+}
+
+int HostDrive::remove_file(const pc::DosPath& path) {
+    if (path.depth == 0) return -pc::kDosAccessDenied;
+    HostEntry e;
+    const int r = find(path, path.depth, &e);
+    if (r < 0) return r;
+    if (e.entry.attribute & pc::kAttrDirectory) return -pc::kDosAccessDenied;
+    if (::unlink(e.path.c_str()) < 0) return dos_error(errno, pc::kDosFileNotFound);
+    return 0;
+}
+
+int HostDrive::set_read_only(const pc::DosPath& path, bool read_only) {
+    HostEntry e;
+    const int r = find(path, path.depth, &e);
+    if (r < 0) return r;
+    struct stat st;
+    if (::stat(e.real_path.c_str(), &st) < 0) return dos_error(errno, pc::kDosFileNotFound);
+    const mode_t mode = read_only ? (st.st_mode & ~static_cast<mode_t>(0222)) : (st.st_mode | S_IWUSR);
+    if (::chmod(e.real_path.c_str(), mode & 07777) < 0) return dos_error(errno, pc::kDosFileNotFound);
+    return 0;
+}
+
+// ---- Files --------------------------------------------------------------
+
+int HostDrive::open(const pc::DosPath& path, bool write) {
+    HostEntry e;
+    const int r = find(path, path.depth, &e);
+    if (r < 0) return r;
+    if (e.entry.attribute & pc::kAttrDirectory) return -pc::kDosAccessDenied;
+    const int fd = ::open(e.real_path.c_str(), (write ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
+    if (fd < 0) return dos_error(errno, pc::kDosFileNotFound);
+    const int checked = check_plain(fd);
+    if (checked >= 0) open_files_.push_back(checked);
+    return checked;
+}
+
+int HostDrive::create(const pc::DosPath& path, bool read_only) {
+    std::string parent;
+    int r = parent_of(path, &parent);
+    if (r < 0) return r;
+    HostEntry e;
+    r = find(path, path.depth, &e);
+    int fd = -1;
+    if (r == 0) {
+        if (e.entry.attribute & pc::kAttrDirectory) return -pc::kDosAccessDenied;
+        fd = ::open(e.real_path.c_str(), O_RDWR | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
+    } else if (r == -pc::kDosFileNotFound) {
+        // A new name: whatever else stands there on the host is left alone.
+        const std::string target = parent + "/" + path.part[path.depth - 1];
+        fd = ::open(target.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0666);
+    } else {
+        return r;
+    }
+    if (fd < 0) return dos_error(errno, pc::kDosPathNotFound);
+    fd = check_plain(fd);
+    if (fd < 0) return fd;
+    if (read_only) {
+        struct stat st;
+        if (fstat(fd, &st) == 0) fchmod(fd, st.st_mode & 07555);
+    }
+    open_files_.push_back(fd);
+    return fd;
+}
+
+int HostDrive::read(int file, void* buffer, uint32_t count) {
+    if (!is_open(file)) return -pc::kDosInvalidHandle;
+    uint32_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::read(file, static_cast<char*>(buffer) + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return done > 0 ? static_cast<int>(done) : -pc::kDosAccessDenied;
+        if (n == 0) break;
+        done += static_cast<uint32_t>(n);
+    }
+    return static_cast<int>(done);
+}
+
+int HostDrive::write(int file, const void* buffer, uint32_t count) {
+    if (!is_open(file)) return -pc::kDosInvalidHandle;
+    uint32_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::write(file, static_cast<const char*>(buffer) + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == ENOSPC) break;  // a full disk takes what fits, as DOS reports it
+        if (n < 0) return done > 0 ? static_cast<int>(done) : -pc::kDosAccessDenied;
+        done += static_cast<uint32_t>(n);
+    }
+    return static_cast<int>(done);
+}
+
+int HostDrive::truncate(int file) {
+    if (!is_open(file)) return -pc::kDosInvalidHandle;
+    const off_t position = lseek(file, 0, SEEK_CUR);
+    if (position < 0 || ftruncate(file, position) < 0) return -pc::kDosAccessDenied;
+    return 0;
+}
+
+int64_t HostDrive::seek(int file, int64_t offset, int whence) {
+    if (!is_open(file)) return -pc::kDosInvalidHandle;
+    static const int kWhence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
+    if (whence < 0 || whence > 2) return -pc::kDosInvalidFunction;
+    const off_t position = lseek(file, static_cast<off_t>(offset), kWhence[whence]);
+    if (position < 0) return -pc::kDosInvalidFunction;
+    return position;
+}
+
+int HostDrive::get_time(int file, uint16_t* time, uint16_t* date) {
+    if (!is_open(file)) return -pc::kDosInvalidHandle;
+    struct stat st;
+    if (fstat(file, &st) < 0) return -pc::kDosInvalidHandle;
+    pack_time(st.st_mtime, time, date);
+    return 0;
+}
+
+int HostDrive::set_time(int file, uint16_t time, uint16_t date) {
+    if (!is_open(file)) return -pc::kDosInvalidHandle;
+    const pc::DosDateTime t = pc::unpack_dos_time(time, date);
+    tm local{};
+    local.tm_year = t.year - 1900;
+    local.tm_mon = t.month - 1;
+    local.tm_mday = t.day;
+    local.tm_hour = t.hour;
+    local.tm_min = t.minute;
+    local.tm_sec = t.second;
+    local.tm_isdst = -1;
+    const time_t seconds = mktime(&local);
+    if (seconds == static_cast<time_t>(-1)) return -pc::kDosAccessDenied;
+    const timespec times[2] = {{0, UTIME_OMIT}, {seconds, 0}};
+    if (futimens(file, times) < 0) return -pc::kDosAccessDenied;
+    return 0;
+}
+
+int HostDrive::close(int file) {
+    auto it = std::find(open_files_.begin(), open_files_.end(), file);
+    if (it == open_files_.end()) return -pc::kDosInvalidHandle;
+    open_files_.erase(it);
+    ::close(file);
+    return 0;
+}
+
+// ---- Drives -------------------------------------------------------------
+
+int Drives::map(char letter, const std::string& directory, std::string* error, const std::string& label) {
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    if (letter < 'A' || letter > 'Z') {
+        if (error) *error = std::string("not a drive letter: ") + letter;
+        return -1;
+    }
+    std::unique_ptr<HostDrive> store = HostDrive::open(directory, error, label);
+    if (!store) return -1;
+    const int drive = letter - 'A';
+    stores_[drive] = std::move(store);
+    dos_.mount(drive, stores_[drive].get());
+    int current = dos_.mapped(2) ? 2 : -1;
+    for (int d = 0; d < pc::Dos::kDrives && current < 0; ++d) {
+        if (dos_.mapped(d)) current = d;
+    }
+    dos_.set_drive(current);
+    return 0;
+}
+
+HostDrive* Drives::drive(char letter) {
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    if (letter < 'A' || letter > 'Z') return nullptr;
+    return stores_[letter - 'A'].get();
+}
+
+}  // namespace host

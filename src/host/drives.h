@@ -1,0 +1,90 @@
+// The drives of the virtual PC: host directories behind drive letters.
+// Names are shown in their DOS form (see short_names.h), resolved without
+// regard to case, and never lead outside the drive's directory: a symbolic
+// link that points outside, and anything that is neither a plain file nor a
+// directory, is not part of the drive.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pc/dos.h"
+#include "pc/dos_drive.h"
+
+namespace host {
+
+class HostDrive : public pc::DriveStore {
+public:
+    // A drive over an existing directory; nullptr with a reason in error
+    // otherwise. A label (an 8.3 name) makes the root list a volume label.
+    static std::unique_ptr<HostDrive> open(const std::string& directory, std::string* error,
+                                           const std::string& label = "");
+    ~HostDrive() override;
+
+    const std::string& root() const { return root_; }
+
+    bool readable() override;
+    bool volume_label(char name[pc::kDosNameSize]) override;
+    int list(const pc::DosPath& directory, std::vector<pc::DriveEntry>* entries) override;
+    int stat(const pc::DosPath& path, pc::DriveEntry* entry) override;
+    int open(const pc::DosPath& path, bool write) override;
+    int create(const pc::DosPath& path, bool read_only) override;
+    int read(int file, void* buffer, uint32_t count) override;
+    int write(int file, const void* buffer, uint32_t count) override;
+    int truncate(int file) override;
+    int64_t seek(int file, int64_t offset, int whence) override;
+    int get_time(int file, uint16_t* time, uint16_t* date) override;
+    int set_time(int file, uint16_t time, uint16_t date) override;
+    int close(int file) override;
+    int make_directory(const pc::DosPath& path) override;
+    int remove_directory(const pc::DosPath& path) override;
+    int remove_file(const pc::DosPath& path) override;
+    int set_read_only(const pc::DosPath& path, bool read_only) override;
+
+private:
+    // One entry of a host directory that belongs to the drive.
+    struct HostEntry {
+        std::string host_name;
+        std::string path;       // the entry itself (a link stays a link)
+        std::string real_path;  // what it stands for, inside the drive
+        pc::DriveEntry entry;
+    };
+
+    HostDrive(std::string root, std::string label) : root_(std::move(root)), label_(std::move(label)) {}
+    bool inside(const std::string& real_path) const;
+    // The drive's entries in a host directory (by real path), with their DOS
+    // names, which stay the same for the run.
+    int scan(const std::string& directory, std::vector<HostEntry>* entries);
+    // The entry at the first depth parts of path (depth 0: the root).
+    int find(const pc::DosPath& path, int depth, HostEntry* found);
+    // The real path of the directory that is to hold path's last part.
+    int parent_of(const pc::DosPath& path, std::string* directory);
+    bool is_open(int file) const;
+
+    std::string root_;   // real path of the drive's directory
+    std::string label_;
+    // Per host directory: host name -> DOS name.
+    std::map<std::string, std::map<std::string, std::string>> names_;
+    std::vector<int> open_files_;
+};
+
+// The set of drives and the DOS over them: what the host part of the
+// virtual PC hands the machine.
+class Drives {
+public:
+    // Puts a directory behind a letter ('A'..'Z', either case). The current
+    // drive is then C: if it is mapped, otherwise the first mapped letter;
+    // every drive starts in its root. -1 with a reason in error.
+    int map(char letter, const std::string& directory, std::string* error,
+            const std::string& label = "");
+    pc::Dos& dos() { return dos_; }
+    HostDrive* drive(char letter);
+
+private:
+    std::unique_ptr<HostDrive> stores_[pc::Dos::kDrives];
+    pc::Dos dos_;  // after the stores: it closes its files in them first
+};
+
+}  // namespace host

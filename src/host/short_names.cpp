@@ -1,0 +1,59 @@
+#include "host/short_names.h"
+
+#include "pc/dos_names.h"
+
+namespace host {
+
+namespace {
+
+// The characters of one part of an alias. A character of several UTF-8
+// bytes becomes a single "_".
+std::string alias_part(const std::string& text, size_t limit) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (out.size() == limit) break;
+        if (c == ' ' || c == '.') continue;
+        if (c >= 0x80 && c < 0xC0) continue;  // continuation of a character already replaced
+        if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
+        out += pc::dos_name_char(c) ? static_cast<char>(c) : '_';
+    }
+    return out;
+}
+
+}  // namespace
+
+bool is_short_name(const std::string& host_name, std::string* dos_name) {
+    // A trailing dot would vanish in the DOS form and make it another name.
+    if (host_name.empty() || host_name.back() == '.') return false;
+    char name[pc::kDosNameSize];
+    if (pc::normalize_name(host_name.data(), host_name.size(), name) < 0) return false;
+    if (dos_name) *dos_name = name;
+    return true;
+}
+
+std::string alias_name(const std::string& host_name, int n) {
+    const size_t first = host_name.find_first_not_of('.');
+    const std::string rest = first == std::string::npos ? "" : host_name.substr(first);
+    const size_t dot = rest.rfind('.');
+    const std::string stem_text = dot == std::string::npos ? rest : rest.substr(0, dot);
+    const std::string ext_text = dot == std::string::npos ? "" : rest.substr(dot + 1);
+
+    const std::string tail = "~" + std::to_string(n);
+    const size_t room = tail.size() < 8 ? 8 - tail.size() : 1;
+    std::string stem = alias_part(stem_text, room);
+    if (stem.empty()) stem = "_";
+    const std::string ext = alias_part(ext_text, 3);
+    return stem + tail + (ext.empty() ? "" : "." + ext);
+}
+
+std::string short_name_for(const std::string& host_name,
+                           const std::function<bool(const std::string&)>& taken) {
+    std::string own;
+    if (is_short_name(host_name, &own) && !taken(own)) return own;
+    for (int n = 1;; ++n) {
+        std::string alias = alias_name(host_name, n);
+        if (!taken(alias)) return alias;
+    }
+}
+
+}  // namespace host
