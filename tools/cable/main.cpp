@@ -1,2 +1,90 @@
-// Placeholder until the cable lands.
-int main() { return 0; }
+// zanthir-cable: a virtual null-modem cable between two pseudo-terminals.
+#include <signal.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include "noise.h"
+#include "options.h"
+#include "pty_link.h"
+#include "relay.h"
+
+namespace {
+
+volatile sig_atomic_t g_stop = 0;
+
+void on_stop_signal(int) {
+    g_stop = 1;
+}
+
+// The stop signals are blocked except while the relay waits, so none is
+// lost between its check of the flag and its wait.
+void catch_stop_signals(sigset_t& wait_mask) {
+    struct sigaction action {};
+    action.sa_handler = on_stop_signal;
+    sigemptyset(&action.sa_mask);
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (int s : {SIGTERM, SIGINT, SIGHUP}) {
+        sigaction(s, &action, nullptr);
+        sigaddset(&stops, s);
+    }
+    signal(SIGPIPE, SIG_IGN);
+    sigprocmask(SIG_BLOCK, &stops, &wait_mask);
+    for (int s : {SIGTERM, SIGINT, SIGHUP}) sigdelset(&wait_mask, s);
+}
+
+void print_counters(const Relay& relay, const CableOptions& options) {
+    const DirectionCounters& ab = relay.direction(0).counters();
+    const DirectionCounters& ba = relay.direction(1).counters();
+    std::fprintf(stderr, "zanthir-cable: a_to_b=%llu b_to_a=%llu garbled=%llu flipped=%llu",
+                 static_cast<unsigned long long>(ab.bytes), static_cast<unsigned long long>(ba.bytes),
+                 static_cast<unsigned long long>(ab.garbled + ba.garbled),
+                 static_cast<unsigned long long>(ab.flipped + ba.flipped));
+    if (options.noise > 0) std::fprintf(stderr, " seed=%llu", static_cast<unsigned long long>(options.seed));
+    std::fputc('\n', stderr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CableOptions options;
+    std::string error;
+    if (parse_cable_options(argc, argv, options, error) != 0) {
+        std::fprintf(stderr, "zanthir-cable: %s\n", error.c_str());
+        print_cable_usage(stderr);
+        return 2;
+    }
+    if (options.help) {
+        print_cable_usage(stdout);
+        return 0;
+    }
+    if (!options.seed_given) options.seed = (static_cast<uint64_t>(std::random_device{}()) << 32) | std::random_device{}();
+
+    sigset_t wait_mask;
+    catch_stop_signals(wait_mask);
+
+    PtyLink a, b;
+    if (open_link(options.path_a, a, error) != 0) {
+        std::fprintf(stderr, "zanthir-cable: %s\n", error.c_str());
+        return 1;
+    }
+    if (open_link(options.path_b, b, error) != 0) {
+        std::fprintf(stderr, "zanthir-cable: %s\n", error.c_str());
+        close_link(a);
+        return 1;
+    }
+    std::printf("ready %s %s\n", options.path_a.c_str(), options.path_b.c_str());
+    std::fflush(stdout);
+
+    Noise noise(options.noise, options.seed);
+    Relay relay(a, b, options.delay_ms * 1000000LL, noise);
+    const int result = relay.run(&g_stop, &wait_mask, error);
+    if (result != 0) std::fprintf(stderr, "zanthir-cable: %s\n", error.c_str());
+
+    close_link(a);
+    close_link(b);
+    print_counters(relay, options);
+    return result == 0 ? 0 : 1;
+}
