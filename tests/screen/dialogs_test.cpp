@@ -272,11 +272,12 @@ Snapshot snapshot_active(ScreenPc& screen) {
     return {std::vector<uint8_t>(memory, memory + 4000)};
 }
 
-class DialogTest : public ::testing::TestWithParam<std::tuple<DialogCase, bool>> {};
+class DialogScreenTest : public ::testing::TestWithParam<std::tuple<DialogCase, bool>> {};
+class DialogStepTest : public ::testing::TestWithParam<DialogCase> {};
 
 // Silent, regular windows: what the screen shows when the dialog waits for
 // its key (or when it returns, if it does not wait).
-TEST_P(DialogTest, DrawsItsTextsAtTheirPlacesInTheirRoles) {
+TEST_P(DialogScreenTest, DrawsItsTextsAtTheirPlacesInTheirRoles) {
     const auto& [c, monochrome] = GetParam();
     ScreenPc screen(monochrome);
     start_at(screen, c.start);
@@ -339,9 +340,8 @@ TEST_P(DialogTest, DrawsItsTextsAtTheirPlacesInTheirRoles) {
 
 // Beep sounds and the shadow style, on a colour screen: the sound and where
 // it falls, whether the window follows the style, the key, the level.
-TEST_P(DialogTest, PlaysItsSoundTakesItsWindowKindAndEndsOnItsLevel) {
-    const auto& [c, monochrome] = GetParam();
-    if (monochrome) GTEST_SKIP() << "levels and trace order are checked on the colour screen";
+TEST_P(DialogStepTest, PlaysItsSoundTakesItsWindowKindAndEndsOnItsLevel) {
+    const DialogCase& c = GetParam();
     ScreenPc screen;
     start_at(screen, c.start);
     EXPECT_EQ(current_page, c.start);
@@ -392,11 +392,14 @@ TEST_P(DialogTest, PlaysItsSoundTakesItsWindowKindAndEndsOnItsLevel) {
     EXPECT_EQ(screen.video().active_page(), c.end);
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogue, DialogTest, ::testing::Combine(::testing::ValuesIn(catalogue()), ::testing::Bool()),
+INSTANTIATE_TEST_SUITE_P(Catalogue, DialogScreenTest,
+                         ::testing::Combine(::testing::ValuesIn(catalogue()), ::testing::Bool()),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) +
                                     (std::get<1>(info.param) ? "_mono" : "_colour");
                          });
+INSTANTIATE_TEST_SUITE_P(Catalogue, DialogStepTest, ::testing::ValuesIn(catalogue()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Cursor and centring ---------------------------------------------------
 
@@ -405,6 +408,8 @@ struct CursorCase {
     void (*show)();
     int row, column;
 };
+
+void PrintTo(const CursorCase& c, std::ostream* out) { *out << c.name; }
 
 class DialogCursorTest : public ::testing::TestWithParam<CursorCase> {};
 

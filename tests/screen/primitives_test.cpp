@@ -27,6 +27,8 @@ struct SchemeCase {
     ColourScheme expected;
 };
 
+void PrintTo(const SchemeCase& c, std::ostream* out) { *out << c.name; }
+
 const SchemeCase kSchemes[] = {
     {"colour", false, 3,
      {0x5E, 0x02, 0x0E, 0x0A, 0x06, 0x50, 0x5E, 0x01, 0x74, 0x47, 0x40, 0xC7, 0x67, 0x17, 0x75, 0x57, 0x17,
@@ -154,6 +156,8 @@ struct ShapeCase {
     uint8_t shown_start, shown_end, hidden_start, hidden_end;
 };
 
+void PrintTo(const ShapeCase& c, std::ostream* out) { *out << c.name; }
+
 class CursorShapeTest : public ::testing::TestWithParam<ShapeCase> {};
 
 TEST_P(CursorShapeTest, ShowAndHideSetTheUnderlineOrBitFive) {
@@ -230,6 +234,8 @@ struct FrameCase {
     int top, left, bottom, right;
     const char* picture;  // rows top-1 .. bottom+1, columns left-1 .. right+1
 };
+
+void PrintTo(const FrameCase& c, std::ostream* out) { *out << c.name; }
 
 const FrameCase kFrames[] = {
     {"wide", 2, 3, 5, 8,
@@ -343,6 +349,8 @@ struct BarCase {
     const char* row_text;  // written at column 10 in attribute 0x02
     int painted;           // cells from column 10 that take the bar
 };
+
+void PrintTo(const BarCase& c, std::ostream* out) { *out << c.name; }
 
 const BarCase kEntryBars[] = {
     {"stops_at_blank", "README.TXT   12345", 10},

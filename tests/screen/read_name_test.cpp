@@ -27,6 +27,8 @@ struct EntryCase {
     int cursor_column;
 };
 
+void PrintTo(const EntryCase& c, std::ostream* out) { *out << c.name; }
+
 uint16_t k(char c) { return pc::key_word_for_char(static_cast<uint8_t>(c)); }
 
 std::vector<uint16_t> keys_of(const std::string& text, std::vector<uint16_t> tail = {pc::kKeyEnter}) {

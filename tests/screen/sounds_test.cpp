@@ -44,6 +44,8 @@ struct SoundCase {
     int64_t ms;
 };
 
+void PrintTo(const SoundCase& c, std::ostream* out) { *out << c.name; }
+
 class SoundStyleTest : public ::testing::TestWithParam<SoundCase> {};
 
 TEST_P(SoundStyleTest, PlaysItsTonesAndBlocksUntilDone) {

@@ -72,6 +72,8 @@ struct SlideCase {
     size_t steps;
 };
 
+void PrintTo(const SlideCase& c, std::ostream* out) { *out << c.name; }
+
 class SlidingWindowTest : public ::testing::TestWithParam<SlideCase> {};
 
 TEST_P(SlidingWindowTest, OpensFromTheCentreOneColumnEachSidePerStep) {
