@@ -14,9 +14,6 @@
 #include "screen/levels.h"
 #include "screen/text.h"
 
-uint16_t* date_time_buffer = nullptr;
-char start_directory[kStartDirectorySize] = "";
-
 namespace {
 
 // Used when the heap cannot spare the four bytes.

@@ -1,0 +1,7 @@
+// The start-up state kept for the whole run. Kept apart from the start-up
+// code so that the modules using it do not pull in the whole program.
+#include "frame/program.h"
+#include "frame/start_state.h"
+
+uint16_t* date_time_buffer = nullptr;
+char start_directory[kStartDirectorySize] = "";
