@@ -211,6 +211,8 @@ int64_t Machine::next_tick_us() {
     const int64_t elapsed = clock_->monotonic_us() - start_us_;
     const int64_t tod = (start_time_of_day_us_ + elapsed) % kMicrosPerDay;
     const uint32_t tick = ticks_at(tod);
+    // The last tick of the day lasts until midnight, when the count goes to 0.
+    if (tick == kTicksPerDay - 1) return kMicrosPerDay - tod;
     return tick_start_us(tick + 1) - tod;
 }
 

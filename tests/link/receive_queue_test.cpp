@@ -67,11 +67,11 @@ TEST_F(ReceiveQueue, TheLastPositionHoldsByte8192AndTheNextGoesToPosition0) {
 }
 
 TEST_F(ReceiveQueue, BytesTakenAcrossTheWrapComeOutInOrder) {
-    // Keep the queue part full while it wraps several times.
+    // The queue stays part full (up to 6,500 bytes) while it wraps twice.
     Bytes sent, received;
     for (int round = 0; round < 5; ++round) {
         Bytes chunk;
-        for (int i = 0; i < 5000; ++i) chunk.push_back(static_cast<uint8_t>((round * 5000 + i) % 251));
+        for (int i = 0; i < 4500; ++i) chunk.push_back(static_cast<uint8_t>((round * 4500 + i) % 251));
         sent.insert(sent.end(), chunk.begin(), chunk.end());
         arrive(chunk);
         const Bytes got = take(4000);
@@ -79,7 +79,8 @@ TEST_F(ReceiveQueue, BytesTakenAcrossTheWrapComeOutInOrder) {
     }
     const Bytes rest = take(kReceiveQueueSize);
     received.insert(received.end(), rest.begin(), rest.end());
-    EXPECT_EQ(received, sent);
+    ASSERT_EQ(received.size(), sent.size());
+    EXPECT_TRUE(received == sent);
 }
 
 TEST_F(ReceiveQueue, AFullQueueKeepsItsBytesAndDropsTheNewOnes) {
