@@ -1,2 +1,114 @@
-// Placeholder entry point until the host options land.
-int main() { return 0; }
+// The zanthir command: builds the virtual PC that the host options describe,
+// then runs the program on it.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "frame/program.h"
+#include "host/clock.h"
+#include "host/drives.h"
+#include "host/options.h"
+#include "host/printer.h"
+#include "host/serial_line.h"
+#include "host/serial_ports.h"
+#include "host/signals.h"
+#include "host/terminal_console.h"
+#include "host/terminator.h"
+#include "pc/machine.h"
+
+namespace {
+
+int fail(const std::string& reason) {
+    std::fprintf(stderr, "zanthir: %s\nTry 'zanthir --help'.\n", reason.c_str());
+    return 2;
+}
+
+// Without --comN the host's own serial ports; with them exactly those given,
+// where a path that does not exist is an absent port.
+void open_ports(const host::HostOptions& options, std::unique_ptr<pc::SerialLine> (&lines)[4]) {
+    std::string paths[4];
+    if (options.ports_given) {
+        for (int i = 0; i < 4; ++i) paths[i] = options.ports[i];
+    } else {
+        const std::vector<std::string> found = host::discover_serial_ports();
+        for (size_t i = 0; i < found.size() && i < 4; ++i) paths[i] = found[i];
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (paths[i].empty() || access(paths[i].c_str(), F_OK) != 0) continue;
+        lines[i] = host::open_serial_line(paths[i]);
+    }
+}
+
+int map_drives(const host::HostOptions& options, host::Drives& drives) {
+    std::string error;
+    if (options.drives.empty()) {
+        char cwd[4096];
+        if (!getcwd(cwd, sizeof cwd)) return fail("cannot read the current directory");
+        if (drives.map('C', cwd, &error) != 0) return fail(error);
+        return 0;
+    }
+    for (const host::DriveOption& d : options.drives) {
+        if (drives.map(d.letter, d.directory, &error) != 0) return fail(error);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    host::HostOptions options;
+    std::string error;
+    if (host::parse_options(argc, argv, options, error) != 0) return fail(error);
+    if (options.help) {
+        host::print_usage(stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("zanthir %s\n", ZANTHIR_VERSION);
+        return 0;
+    }
+
+    host::Drives drives;
+    if (const int status = map_drives(options, drives); status != 0) return status;
+
+    std::string printer_target = options.printer;
+    if (printer_target.empty()) {
+        printer_target = host::default_printer_path();
+        host::make_parent_directories(printer_target);
+    }
+    std::unique_ptr<pc::Printer> printer = host::make_printer(printer_target, &error);
+    if (!printer) return fail(error);
+    // The job in progress ends when the program ends (not from a signal
+    // handler, where the bytes written so far simply stay).
+    host::add_cleanup(
+        [](void* p) {
+            if (!host::in_signal_cleanup()) static_cast<std::unique_ptr<pc::Printer>*>(p)->reset();
+        },
+        &printer);
+
+    std::unique_ptr<pc::SerialLine> lines[4];
+    open_ports(options, lines);
+
+    host::TerminalConsole console(STDIN_FILENO, STDOUT_FILENO, options.mono);
+    if (console.open(&error) != 0) return fail(error);
+    std::unique_ptr<pc::Speaker> speaker;
+
+    host::HostClock clock;
+    host::HostTerminator terminator;
+    pc::Machine::Parts parts;
+    parts.clock = &clock;
+    for (int i = 0; i < 4; ++i) parts.serial[i] = lines[i].get();
+    parts.console = &console;
+    parts.speaker = speaker.get();
+    parts.printer = printer.get();
+    parts.terminator = &terminator;
+    parts.dos = &drives.dos();
+    parts.monochrome = console.monochrome();
+    pc::Machine machine(parts);
+    pc::install_machine(&machine);
+
+    program_main();
+}

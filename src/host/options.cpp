@@ -130,4 +130,12 @@ std::string default_printer_path() {
     return std::string(home && *home ? home : ".") + "/.local/state/zanthir/printer.prn";
 }
 
+int make_parent_directories(const std::string& file_path) {
+    for (size_t slash = file_path.find('/', 1); slash != std::string::npos; slash = file_path.find('/', slash + 1)) {
+        const std::string dir = file_path.substr(0, slash);
+        if (mkdir(dir.c_str(), 0755) != 0 && !is_directory(dir)) return -1;
+    }
+    return 0;
+}
+
 }  // namespace host

@@ -29,5 +29,7 @@ int parse_options(int argc, const char* const* argv, HostOptions& options, std::
 void print_usage(std::FILE* out);
 // Where printed bytes go when --printer is not given.
 std::string default_printer_path();
+// Makes the directories that are to hold a file (as mkdir -p); 0 or -1.
+int make_parent_directories(const std::string& file_path);
 
 }  // namespace host
