@@ -1,0 +1,34 @@
+// Cleanups that must run however the process ends: the terminal back in
+// its own modes, the serial port released. They run once, newest first,
+// at a terminating signal (then the process exits with 128 + the signal
+// number), at exit(), or when the program calls run_cleanups() itself.
+//
+// A cleanup may run inside a signal handler: it must then keep to
+// async-signal-safe calls. in_signal_cleanup() tells it which case it is in.
+#pragma once
+
+namespace host {
+
+using Cleanup = void (*)(void* context);
+
+// Registers a cleanup and, the first time, installs the handlers for
+// SIGTERM, SIGHUP, SIGINT, SIGQUIT and the fatal signals (SIGSEGV, SIGBUS,
+// SIGFPE, SIGILL, SIGABRT, which end the process as they would have after
+// the cleanups). Returns 0, or -1 when the registry is full.
+int add_cleanup(Cleanup cleanup, void* context);
+int add_cleanup(void (*cleanup)());
+// Forgets a cleanup (an object that registered itself and goes away).
+void remove_cleanup(Cleanup cleanup, void* context);
+void remove_cleanup(void (*cleanup)());
+
+// Runs the cleanups now, once; later calls and signals run nothing more.
+void run_cleanups();
+
+// Runs the cleanups and ends the process as the signal would: exit status
+// 128 + signal. For a hangup found by reading (the terminal went away).
+[[noreturn]] void exit_after_signal(int signal_number);
+
+// True while cleanups run from a signal handler.
+bool in_signal_cleanup();
+
+}  // namespace host
