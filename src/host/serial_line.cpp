@@ -15,7 +15,7 @@ namespace {
 // A pseudo-terminal hands written bytes to the reader on its other end a
 // little after write() returned. A speed change waits at least this long
 // after the last write, so that reader sees the last byte at the old speed.
-constexpr int64_t kSpeedChangeGuardNs = 2000000;
+constexpr int64_t kSpeedChangeGuardNs = 5000000;
 // A writer held back longer than this (plus the time 8 KiB take at the line
 // speed) is stuck: the byte is dropped instead of hanging the program.
 constexpr int64_t kStallLimitNs = 5000000000LL;

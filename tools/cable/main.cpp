@@ -1,5 +1,6 @@
 // zanthir-cable: a virtual null-modem cable between two pseudo-terminals.
 #include <signal.h>
+#include <sys/prctl.h>
 
 #include <cstdio>
 #include <random>
@@ -64,6 +65,8 @@ int main(int argc, char** argv) {
 
     sigset_t wait_mask;
     catch_stop_signals(wait_mask);
+    // Bytes arrive on their microsecond, not whenever the kernel likes.
+    prctl(PR_SET_TIMERSLACK, 1000UL);
 
     PtyLink a, b;
     if (open_link(options.path_a, a, error) != 0) {

@@ -86,6 +86,7 @@ void Relay::update_hold(int index) {
 }
 
 // Everything the end has sent so far, tagged with its speed at this moment.
+// The kernel hands it over at most one terminal buffer (4 KiB) per read.
 int Relay::read_end(int index, std::string& error) {
     PtyLink& end = *ends_[index];
     uint8_t buffer[4096];
@@ -93,7 +94,7 @@ int Relay::read_end(int index, std::string& error) {
         const ssize_t n = read(end.master, buffer, sizeof buffer);
         if (n > 0) {
             directions_[index].take(buffer, static_cast<size_t>(n), now_ns(), terminal_speed(end.slave));
-            if (static_cast<size_t>(n) < sizeof buffer) return 0;
+            update_hold(index);  // at once: a fast writer fills the kernel's buffers meanwhile
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
