@@ -32,10 +32,6 @@ public:
     void apply_line(uint16_t divisor, uint8_t line_control) override;
     int wait_handle() const override { return fd_; }
 
-    // The monotonic time (microseconds) at which the bytes written so far
-    // have all left the line.
-    int64_t busy_until_us() const { return busy_until_ns_ / 1000; }
-
 private:
     int open_device();
     void hang_up();

@@ -159,7 +159,7 @@ TEST(SerialAbsent, IsAnIdleLine) {
     const std::string dir = std::filesystem::temp_directory_path() / "zanthir-serial-absent";
     std::filesystem::create_directories(dir);
     { std::ofstream(dir + "/plain") << "x"; }
-    for (const std::string path : {dir + "/missing", dir, dir + "/plain", std::string("/dev/null")}) {
+    for (const std::string& path : std::vector<std::string>{dir + "/missing", dir, dir + "/plain", "/dev/null"}) {
         SCOPED_TRACE(path);
         EXPECT_FALSE(host::HostSerialLine(path).is_open());
         auto line = host::open_serial_line(path);
