@@ -89,7 +89,11 @@ uint8_t Machine::inb(uint16_t port) {
             if (!u.present()) return 0xFF;
             const uint8_t offset = static_cast<uint8_t>(port - kPortBase[i]);
             const uint8_t value = u.read(offset);
-            if (offset == Uart::kLineStatus && !(value & Uart::kStatusDataReady)) idle_poll();
+            // The first look at the line status after a byte was written
+            // finds the transmitter newly empty: news, not an idle poll.
+            const bool transmitter_news = transmitted_[i];
+            if (offset == Uart::kLineStatus) transmitted_[i] = false;
+            if (offset == Uart::kLineStatus && !(value & Uart::kStatusDataReady) && !transmitter_news) idle_poll();
             else busy();
             return value;
         }
@@ -108,6 +112,7 @@ void Machine::outb(uint16_t port, uint8_t value) {
         for (int i = 0; i < kPorts; ++i) {
             if (port >= kPortBase[i] && port < kPortBase[i] + 8) {
                 if (uarts_[i].present()) uarts_[i].write(static_cast<uint8_t>(port - kPortBase[i]), value);
+                if (port == kPortBase[i] + Uart::kData) transmitted_[i] = true;
                 break;
             }
         }

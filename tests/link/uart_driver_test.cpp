@@ -170,6 +170,18 @@ TEST(LinkBytes, EveryByteValueCrossesUnchangedBothWays) {
     EXPECT_EQ(received, all);
 }
 
+TEST(LinkBytes, BytesSentBackToBackNeverPutTheMachineToSleep) {
+    test::FakePc fake;
+    open_port(1);
+    int waits = 0;
+    fake.clock().on_wait = [&] { ++waits; };
+    Bytes data(300, 0x55);
+    fake.line().expect(data);
+    for (uint8_t b : data) link_send_byte(b);
+    EXPECT_EQ(waits, 0);
+    EXPECT_EQ(fake.line().unmet(), "");
+}
+
 TEST(LinkBytes, ReceiveWaitsUntilTheByteArrives) {
     test::FakePc fake;
     open_port(1);
