@@ -46,7 +46,15 @@ void link_send_word(uint16_t value);
 // place of the CR, then drops one byte (the LF).
 void link_receive_line(char* buffer, int size = kLineBufferSize);
 uint16_t link_receive_word();
+// The limit of link_wait_control, in BIOS clock ticks (about 9.9 s).
+constexpr int kControlWaitTicks = 180;
+
 // First ACK, NAK, SOH or SYN within 180 ticks, other bytes dropped; -1 on time-out.
 int link_wait_control();
 // First byte within 55 ticks; -1 on time-out.
 int link_wait_any();
+// First byte within the given number of ticks; -1 on time-out.
+int link_wait_byte(int limit_ticks);
+// Drops bytes up to a CR and the one after it, each within the given number
+// of ticks of the one before; -1 when the other machine fell silent.
+int link_skip_line(int limit_ticks);
