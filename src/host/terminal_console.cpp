@@ -27,9 +27,16 @@ namespace {
 // The size-change signal only writes a byte into this pipe; the console
 // notices it at its next call and the pipe wakes a waiting machine.
 int g_resize_pipe[2] = {-1, -1};
+volatile sig_atomic_t g_resize_pending = 0;
+
+// The terminal is asked for input at most this often while the program
+// keeps calling (it polls ports in tight loops); a waiting machine is woken
+// by the wait handle instead.
+constexpr int64_t kInputCheckUs = 1000;
 
 void on_resize_signal(int) {
     const int saved = errno;
+    g_resize_pending = 1;
     const char byte = 1;
     if (write(g_resize_pipe[1], &byte, 1) < 0) {
         // Full pipe: a change is already pending.
@@ -257,12 +264,15 @@ void TerminalConsole::query_size() {
     }
 }
 
+// The signal sets the flag and writes a byte that wakes a waiting machine;
+// the byte is drained here.
 void TerminalConsole::check_resize() {
-    if (g_resize_pipe[0] < 0) return;
+    if (!g_resize_pending) return;
+    g_resize_pending = 0;
     char drain[32];
-    bool changed = false;
-    while (read(g_resize_pipe[0], drain, sizeof drain) > 0) changed = true;
-    if (!changed || !screen_) return;
+    while (read(g_resize_pipe[0], drain, sizeof drain) > 0) {
+    }
+    if (!screen_) return;
     const int old_rows = rows_, old_columns = columns_;
     query_size();
     if (rows_ == old_rows && columns_ == old_columns) return;
@@ -343,16 +353,19 @@ void TerminalConsole::draw_cells(bool everything) {
 }
 
 void TerminalConsole::draw_notice() {
-    char text[160];
-    std::snprintf(text, sizeof text,
-                  "Zanthir needs a terminal of at least 80 x 25. This one is %d x %d. Please make it larger.",
-                  columns_, rows_);
-    char lines[8][96];
+    char size[48];
+    std::snprintf(size, sizeof size, "This one is %d x %d.", columns_, rows_);
+    const char* sentences[] = {"Zanthir needs a terminal of at least 80 x 25.", size, "Please make it larger."};
+    char lines[9][96];
     int count = 0;
-    word_wrap(text, columns_, lines, &count, rows_ < 8 ? rows_ : 8);
+    for (const char* sentence : sentences) {
+        int n = 0;
+        word_wrap(sentence, columns_, lines + count, &n, 3);
+        count += n;
+    }
     werase(stdscr);
-    const int top = (rows_ - count) / 2;
-    for (int i = 0; i < count; ++i) {
+    const int top = rows_ > count ? (rows_ - count) / 2 : 0;
+    for (int i = 0; i < count && top + i < rows_; ++i) {
         const int length = static_cast<int>(std::strlen(lines[i]));
         const int left = (columns_ - length) / 2;
         mvwaddnstr(stdscr, top + i, left > 0 ? left : 0, lines[i], columns_);
@@ -395,7 +408,13 @@ void TerminalConsole::consume(int count) {
 int TerminalConsole::read_key() {
     if (!opened_ || restored_) return -1;
     check_resize();
-    fill_input();
+    const int64_t now = monotonic_us();
+    if (now >= next_input_check_us_) {
+        const int before = input_count_;
+        fill_input();
+        // More may be waiting behind a full buffer: look again at once.
+        next_input_check_us_ = input_count_ > before ? now : now + kInputCheckUs;
+    }
     while (input_count_ > 0) {
         DecodedKey d = decode_key(input_, input_count_);
         if (d.match == KeyMatch::kPartial) {

@@ -104,6 +104,7 @@ private:
     uint8_t input_[64];
     int input_count_ = 0;
     int64_t partial_since_us_ = -1;
+    int64_t next_input_check_us_ = 0;
 
     // Restore output prepared in advance, for use inside a signal handler.
     char reset_attributes_[64] = "";

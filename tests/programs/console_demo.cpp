@@ -5,7 +5,8 @@
 // title, a double-line frame, the sixteen colours, a blinking cell, the whole
 // code page 437 table, and a key line "KEYS nnnn LAST xxxx" that counts the
 // key words read and shows the last in hex. Keys: q ends (status 0) by way of
-// page 0; p shows page 0 and back (colour only); t plays a short tone.
+// page 0; p shows page 0 and back (colour only); t plays a short tone; h
+// hides the cursor and s shows it.
 //
 // Options: --mono (force monochrome), --sound NAME (an ALSA device; without
 // it the tone rings the terminal bell).
@@ -125,6 +126,10 @@ int main(int argc, char** argv) {
         } else if (c == 'p' && page != 0) {
             const uint8_t shown = pc::video_get_mode() == 3 && machine.video().active_page() == 0 ? page : 0;
             pc::video_select_page(shown);
+        } else if (c == 'h') {
+            pc::video_set_cursor_shape(0x26, 0x07);
+        } else if (c == 's') {
+            pc::video_set_cursor_shape(0x06, 0x07);
         } else if (c == 't') {
             pc::speaker_tone(440);
             pc::delay_ms(20);

@@ -463,6 +463,11 @@ void TerminalProcess::send_signal(int signal_number) {
     if (pid_ > 0 && !exited_) kill(pid_, signal_number);
 }
 
+void TerminalProcess::hang_up() {
+    if (master_ >= 0) close(master_);
+    master_ = -1;
+}
+
 // ---- The process ----------------------------------------------------------
 
 bool TerminalProcess::running() {

@@ -136,6 +136,8 @@ public:
     // Resizes the terminal; the program gets SIGWINCH.
     void resize(int rows, int columns);
     void send_signal(int signal_number);
+    // Closes the terminal's far end, as when a terminal window is closed.
+    void hang_up();
 
     // ---- The process ----------------------------------------------------
     bool running();
