@@ -12,8 +12,10 @@
 #include <fstream>
 #include <thread>
 
+#include "host/clock.h"
 #include "host/serial_line.h"
 #include "host/serial_termios2.h"
+#include "pc/machine.h"
 #include "support/cable_process.h"
 
 namespace {
@@ -151,6 +153,54 @@ TEST_F(SerialOnCable, IdleAfterHangupThenBackWhenTheDeviceReturns) {
     a.apply_line(12, k8N1);
     transmit_bytes(b, {0x11, 0x22});
     EXPECT_EQ(receive_bytes(a, 2), (Bytes{0x11, 0x22}));
+}
+
+// Through the virtual PC as the program drives it: the divisor written to
+// the UART reaches the line, a byte from the other end wakes the idle
+// machine's wait and is read from the UART, a byte written goes out.
+TEST_F(SerialOnCable, DrivenThroughTheUart) {
+    host::HostClock clock;
+    std::unique_ptr<pc::SerialLine> line = host::open_serial_line(cable.path_a());
+    pc::Machine::Parts parts;
+    parts.clock = &clock;
+    parts.serial[0] = line.get();
+    pc::Machine machine(parts);
+    pc::install_machine(&machine);
+    machine.outb(0x3FB, 0x83);  // latch open
+    machine.outb(0x3F8, 6);
+    machine.outb(0x3F9, 0);
+    machine.outb(0x3FB, 0x03);  // 8N1, latch closed: 19,200 bit/s
+    const int observer = open(cable.path_a().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(observer, 0);
+    EXPECT_EQ(host::line_speed(observer), 19200);
+    close(observer);
+
+    const int peer = open(cable.path_b().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(peer, 0);
+    host::LineFormat format;
+    format.bits_per_second = 19200;
+    ASSERT_EQ(host::set_raw_line(peer, format), 0);
+
+    std::thread sender([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const uint8_t byte = 0x5A;
+        (void)!write(peer, &byte, 1);
+    });
+    const auto until = Clock::now() + std::chrono::seconds(5);
+    while (!(machine.inb(0x3FD) & 0x01) && Clock::now() < until) {
+    }
+    sender.join();
+    EXPECT_EQ(machine.inb(0x3F8), 0x5A);
+    machine.outb(0x3F8, 0xA5);
+    pollfd p{peer, POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, 3000), 1);
+    uint8_t got = 0;
+    EXPECT_EQ(read(peer, &got, 1), 1);
+    EXPECT_EQ(got, 0xA5);
+    close(peer);
+    pc::install_machine(nullptr);
+    EXPECT_EQ(cable.stop(), 0);
+    EXPECT_EQ(cable.counters().garbled, 0);
 }
 
 // A port whose device is missing or is no terminal: bytes sent vanish,
