@@ -19,7 +19,9 @@ namespace {
 // Used when the heap cannot spare the four bytes.
 uint16_t spare_date_time_buffer[2];
 
+// Taken once for the run and never given back.
 void take_date_time_buffer() {
+    if (date_time_buffer != nullptr) return;
     date_time_buffer = new (std::nothrow) uint16_t[2]{};
     if (date_time_buffer == nullptr) date_time_buffer = spare_date_time_buffer;
 }
