@@ -56,6 +56,37 @@ INSTANTIATE_TEST_SUITE_P(Speeds, CableAtEqualSpeeds,
                          ::testing::Values(EqualSpeed{115200, 600}, EqualSpeed{57600, 300},
                                            EqualSpeed{28800, 150}));
 
+struct Pacing {
+    uint32_t sender_speed;
+    uint32_t receiver_speed;
+    size_t bytes;
+};
+
+class CablePacing : public ::testing::TestWithParam<Pacing> {};
+
+// Bytes cross no faster than the sender's speed allows, 10 bit times each,
+// whatever the receiving end is set to. (A lower bound: load only adds.)
+TEST_P(CablePacing, NoFasterThanTheSendersWire) {
+    const Pacing c = GetParam();
+    test::CableProcess cable;
+    ASSERT_EQ(cable.start(), 0) << cable.error_text();
+    const int a = open_end(cable.path_a(), c.sender_speed);
+    const int b = open_end(cable.path_b(), c.receiver_speed);
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(write_all(a, pattern(c.bytes)));
+    EXPECT_EQ(read_bytes(b, c.bytes).size(), c.bytes);
+    const auto wire = std::chrono::microseconds(c.bytes * 10 * 1000000 / c.sender_speed);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, wire);
+    close(a);
+    close(b);
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, CablePacing,
+                         ::testing::Values(Pacing{115200, 115200, 1152}, Pacing{9600, 9600, 96},
+                                           Pacing{9600, 115200, 96}, Pacing{115200, 9600, 1152}));
+
 TEST(Cable, SpeedMismatchGarblesEveryByteAndCountsIt) {
     test::CableProcess cable;
     ASSERT_EQ(cable.start(), 0) << cable.error_text();
