@@ -206,8 +206,9 @@ TEST_F(SerialOnCable, DrivenThroughTheUart) {
 // A port whose device is missing or is no terminal: bytes sent vanish,
 // nothing arrives, nothing waits.
 TEST(SerialAbsent, IsAnIdleLine) {
-    const std::string dir = std::filesystem::temp_directory_path() / "zanthir-serial-absent";
-    std::filesystem::create_directories(dir);
+    char templ[] = "/tmp/zanthir-serial-absent-XXXXXX";
+    ASSERT_NE(mkdtemp(templ), nullptr);
+    const std::string dir = templ;
     { std::ofstream(dir + "/plain") << "x"; }
     for (const std::string& path : std::vector<std::string>{dir + "/missing", dir, dir + "/plain", "/dev/null"}) {
         SCOPED_TRACE(path);
