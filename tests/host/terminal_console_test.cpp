@@ -19,27 +19,45 @@ using test::TerminalProcess;
 const std::string kDemo = ZANTHIR_TEST_PROGRAM_DIR "/console_demo";
 constexpr int kKeyRow = 20;
 
-// Starts the demo and waits for its page.
-void start_demo(TerminalProcess& t, const TerminalOptions& options = {}) {
-    ASSERT_EQ(t.start(kDemo, options), 0) << t.error();
-    ASSERT_TRUE(t.wait_for_text(kKeyRow, 0, "KEYS 0000 LAST 0000")) << t.dump();
-}
-
 std::string key_line(int count, const char* last_hex) {
     char line[32];
     std::snprintf(line, sizeof line, "KEYS %04d LAST %s", count, last_hex);
     return line;
 }
 
-// The demo's page as drawn: the frame, the whole code page, the key line.
-void expect_demo_page(const TerminalProcess& t) {
-    EXPECT_EQ(t.text(0, 0, 20), "Zanthir console demo") << t.dump();
-    EXPECT_EQ(t.text(1, 0, 20), "╔══════════════════╗") << t.dump();
-    EXPECT_EQ(t.text(2, 0, 20), "║ framed           ║") << t.dump();
-    EXPECT_EQ(t.text(4, 0, 20), "╚══════════════════╝") << t.dump();
+// Whether the demo's page stands whole on the screen: title, frame, every
+// byte of the code page, the corners (the screen's last cell included,
+// written without scrolling), the key line and the cursor. A screen is read
+// while the program may still be drawing it, so tests wait for all of it.
+bool demo_page_shown(const TerminalProcess& t, const std::string& keys, std::string* why = nullptr) {
+    auto fail = [&](const std::string& what) {
+        if (why) *why = what;
+        return false;
+    };
+    if (t.text(0, 0, 20) != "Zanthir console demo") return fail("title");
+    if (t.text(1, 0, 20) != "╔══════════════════╗") return fail("frame top");
+    if (t.text(2, 0, 20) != "║ framed           ║") return fail("frame side");
+    if (t.text(4, 0, 20) != "╚══════════════════╝") return fail("frame bottom");
     for (int b = 1; b < 256; ++b) {
-        EXPECT_EQ(t.cell(10 + b / 32, b % 32).cp437, b) << "byte " << b << "\n" << t.dump();
+        if (t.cell(10 + b / 32, b % 32).cp437 != b) return fail("code page byte " + std::to_string(b));
     }
+    if (t.text(0, 79, 1) != "╗" || t.text(24, 0, 1) != "╚" || t.text(24, 79, 1) != "╝") return fail("corners");
+    if (t.text(kKeyRow, 0, 19) != keys) return fail("key line");
+    if (t.cursor_row() != 22 || t.cursor_column() != 5) return fail("cursor");
+    return true;
+}
+
+void wait_for_demo_page(TerminalProcess& t, const std::string& keys) {
+    const bool shown = t.wait_until([&] { return demo_page_shown(t, keys); });
+    std::string why;
+    demo_page_shown(t, keys, &why);
+    ASSERT_TRUE(shown) << "not shown: " << why << "\n" << t.dump();
+}
+
+// Starts the demo and waits for its page.
+void start_demo(TerminalProcess& t, const TerminalOptions& options = {}) {
+    ASSERT_EQ(t.start(kDemo, options), 0) << t.error();
+    wait_for_demo_page(t, "KEYS 0000 LAST 0000");
 }
 
 // ---- Glyphs and colours ---------------------------------------------------
@@ -48,12 +66,9 @@ TEST(TerminalConsoleScreen, EveryGlyphOfTheCodePage) {
     TerminalProcess t;
     start_demo(t);
     EXPECT_TRUE(t.alternate_screen());
-    expect_demo_page(t);
     EXPECT_EQ(t.cell(10, 0).code_point, static_cast<uint32_t>(' '));  // byte 0 shows blank
     EXPECT_EQ(t.cell(15, 0x10).code_point, 0x2591u);                  // light shade
     EXPECT_EQ(t.cell(16, 0x1B).code_point, 0x2588u);                  // full block
-    EXPECT_EQ(t.cursor_row(), 22);
-    EXPECT_EQ(t.cursor_column(), 5);
     EXPECT_TRUE(t.cursor_visible());
 }
 
@@ -121,7 +136,6 @@ TEST_P(TerminalConsoleMono, MonochromeAttributes) {
     options.term = GetParam().term;
     if (GetParam().mono_option) options.args = {"--mono"};
     start_demo(t, options);
-    expect_demo_page(t);
     const auto sel = t.cell(8, 0), rev = t.cell(8, 4), und = t.cell(8, 8), hi = t.cell(8, 12), plain = t.cell(20, 0);
     EXPECT_TRUE(rev.reverse);
     EXPECT_FALSE(rev.bold);
@@ -213,9 +227,8 @@ TEST(TerminalConsolePages, PageZeroIsTheTerminalsOwnScreen) {
     ASSERT_TRUE(t.wait_until([&] { return !t.alternate_screen(); })) << t.dump();
     EXPECT_EQ(t.text(0, 0, 21), "console demo starting") << t.dump();
     t.send("p");
-    ASSERT_TRUE(t.wait_for_text(kKeyRow, 0, key_line(2, "1970"))) << t.dump();
+    wait_for_demo_page(t, key_line(2, "1970"));
     EXPECT_TRUE(t.alternate_screen());
-    expect_demo_page(t);
 }
 
 // Too small a terminal shows the notice; the page comes back whole when it
@@ -231,11 +244,8 @@ TEST(TerminalConsolePages, SmallTerminalNoticeAndRecovery) {
     t.resize(25, 79);
     ASSERT_TRUE(t.wait_for_text_anywhere("79 x 25")) << t.dump();
     t.resize(25, 80);
-    ASSERT_TRUE(t.wait_for_text(kKeyRow, 0, key_line(1, "4800"))) << t.dump();
-    expect_demo_page(t);
+    wait_for_demo_page(t, key_line(1, "4800"));
     EXPECT_FALSE(t.find_text("80 x 25")) << t.dump();
-    EXPECT_EQ(t.cursor_row(), 22);
-    EXPECT_EQ(t.cursor_column(), 5);
 }
 
 // A larger terminal shows the page at its top left, the rest blank.
@@ -245,11 +255,9 @@ TEST(TerminalConsolePages, LargerTerminal) {
     options.rows = 30;
     options.columns = 100;
     start_demo(t, options);
-    expect_demo_page(t);
     t.resize(40, 120);
     t.send("a");
-    ASSERT_TRUE(t.wait_for_text(kKeyRow, 0, key_line(1, "1E61"))) << t.dump();
-    expect_demo_page(t);
+    wait_for_demo_page(t, key_line(1, "1E61"));
     EXPECT_EQ(t.text(30, 0, 120), std::string(120, ' '));
 }
 

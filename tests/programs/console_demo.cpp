@@ -3,7 +3,7 @@
 //
 // It prints a line on the terminal's own screen, then shows its page: a
 // title, a double-line frame, the sixteen colours, a blinking cell, the whole
-// code page 437 table, and a key line "KEYS nnnn LAST xxxx" that counts the
+// code page 437 table, corners in the screen's corners, and a key line "KEYS nnnn LAST xxxx" that counts the
 // key words read and shows the last in hex. Keys: q ends (status 0) by way of
 // page 0; p shows page 0 and back (colour only); t plays a short tone; h
 // hides the cursor and s shows it.
@@ -72,6 +72,10 @@ void draw(uint8_t page) {
     // Rows 10-17: every byte of the character set, 32 to a row.
     for (int b = 0; b < 256; ++b) put_cell(page, 10 + b / 32, b % 32, static_cast<uint8_t>(b), 0x07);
     put_text(page, 20, 0, "KEYS 0000 LAST 0000", 0x07);
+    // The corners of the screen, the last cell included.
+    put_cell(page, 24, 0, 0xC8, 0x01);
+    put_cell(page, 24, 79, 0xBC, 0x01);
+    put_cell(page, 0, 79, 0xBB, 0x01);
     pc::video_set_cursor(page, 22, 5);
 }
 

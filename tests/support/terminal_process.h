@@ -15,6 +15,11 @@
 // ended and its output is all read (nothing can change any more). Screen
 // queries show the screen as of the last wait or pump().
 //
+// A screen can be read while the program is still drawing it: a condition
+// on one line may hold before the lines after it have arrived. Wait for the
+// last thing that must be there (or for the whole picture in one condition),
+// not for the first.
+//
 // The process gets its own session with the terminal as its controlling
 // terminal; standard error goes to a pipe (error_output()) unless asked for
 // on the terminal. The environment is the test's own, with TERM set, LINES
