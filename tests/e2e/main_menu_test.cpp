@@ -1,0 +1,143 @@
+// The main menu of a running program, read through a real terminal
+// emulator: the screen cell by cell, the keys, and leaving with Esc.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "program_session.h"
+
+namespace {
+
+using e2e::ProgramSession;
+using test::Key;
+
+struct Glyph {
+    int row, column;
+    int cp437;
+};
+
+const Glyph kGlyphs[] = {
+    {0, 0, 0xC9},   {0, 79, 0xBB},  {23, 0, 0xC8},  {23, 79, 0xBC},  {0, 24, 0xCB},  {2, 24, 0xCA},
+    {0, 56, 0xCB},  {2, 56, 0xCA},  {2, 0, 0xCC},   {2, 79, 0xB9},   {2, 20, 0xCB},  {12, 20, 0xCA},
+    {7, 0, 0xCC},   {7, 20, 0xCE},  {7, 79, 0xB9},  {12, 0, 0xCC},   {12, 79, 0xB9}, {12, 40, 0xCB},
+    {21, 40, 0xCE}, {23, 40, 0xCA}, {21, 0, 0xCC},  {21, 79, 0xB9},  {1, 0, 0xBA},   {22, 40, 0xBA},
+    {5, 20, 0xBA},  {0, 10, 0xCD},  {21, 60, 0xCD},
+};
+
+struct Text {
+    int row, column;
+    const char* text;
+};
+
+const Text kTexts[] = {
+    {1, 7, "Comm Port 1"},
+    {1, 63, "Main Menu"},
+    {4, 7, "Copy"},
+    {9, 7, "Print"},
+    {4, 30, "Local to Remote         Local to Local"},
+    {5, 30, "Remote to Local         Remote to Remote"},
+    {9, 30, "Local to Remote         Local to Local"},
+    {10, 30, "Remote to Local         Remote to Remote"},
+    {14, 10, "Directory    - Local"},
+    {14, 50, "Directory    - Remote"},
+    {15, 10, "Make Dir     - Local"},
+    {15, 50, "Make Dir     - Remote"},
+    {16, 10, "Remove Dir   - Local"},
+    {16, 50, "Remove Dir   - Remote"},
+    {17, 10, "Erase        - Local"},
+    {17, 50, "Erase        - Remote"},
+    {18, 10, "Locate       - Local"},
+    {18, 50, "Locate       - Remote"},
+    {19, 10, "Options      - Local"},
+    {22, 10, "Quit Prog    - Local"},
+    {22, 50, "Quit Prog    - Remote"},
+};
+
+class MainMenuScreen : public ProgramSession {};
+
+TEST_F(MainMenuScreen, ColourScreenCellByCell) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(at_main_menu());
+    for (const Glyph& g : kGlyphs) {
+        EXPECT_EQ(term_.cell(g.row, g.column).cp437, g.cp437) << "cell " << g.row << "," << g.column;
+        EXPECT_EQ(attribute(g.row, g.column), 0x01) << "cell " << g.row << "," << g.column;
+    }
+    for (const Text& t : kTexts) {
+        const int length = static_cast<int>(std::string(t.text).size());
+        EXPECT_EQ(term_.text(t.row, t.column, length), t.text);
+    }
+    EXPECT_EQ(attribute(1, 7), 0x06) << "caption";
+    EXPECT_EQ(attribute(1, 17), 0x06) << "the port digit";
+    EXPECT_EQ(attribute(1, 63), 0x06);
+    EXPECT_EQ(attribute(14, 10), 0x0E) << "menu_text";
+    // The banner: blocks in red, grey and blue around the yellow name.
+    EXPECT_EQ(term_.cp437_text(1, 26, 29), "\xDB\xDB\xDB\xDB\xDB\xDB* Z A N T H I R *\xDB\xDB\xDB\xDB\xDB\xDB");
+    const int colours[29] = {4, 4, 7, 7, 1, 1, 6, 6, 14, 14, 14, 14, 14, 14, 14,
+                             14, 14, 14, 14, 14, 14, 6, 6, 1, 1, 7, 7, 4, 4};
+    for (int i = 0; i < 29; ++i) {
+        EXPECT_EQ(term_.cell(1, 26 + i).foreground, colours[i]) << "banner column " << 26 + i;
+    }
+    // The bar on item 1 and its group label, exactly over their words.
+    for (int c = 30; c < 45; ++c) EXPECT_EQ(attribute(4, c), 0x5E) << "column " << c;
+    for (int c = 7; c < 11; ++c) EXPECT_EQ(attribute(4, c), 0x5E) << "column " << c;
+    EXPECT_EQ(attribute(4, 45), 0x0E);
+    EXPECT_FALSE(term_.cursor_visible());
+}
+
+TEST_F(MainMenuScreen, MonochromeBannerAndReverseBar) {
+    ASSERT_TRUE(start({"--mono"}));
+    ASSERT_TRUE(at_main_menu());
+    EXPECT_EQ(term_.cp437_text(1, 26, 29), "\xDB\xB2\xB2\xB1\xB1\xB0\xB0 Z A N T H I R \xB0\xB0\xB1\xB1\xB2\xB2\xDB");
+    EXPECT_EQ(term_.cp437_text(7, 20, 1), "\xCE");
+    for (int c = 30; c < 45; ++c) EXPECT_TRUE(term_.cell(4, c).reverse) << "column " << c;
+    EXPECT_FALSE(term_.cell(4, 45).reverse);
+    EXPECT_FALSE(term_.cell(1, 30).reverse);
+}
+
+TEST_F(MainMenuScreen, KeysMoveTheBarThroughTheTerminal) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(at_main_menu());
+    term_.send_key(Key::kUp);  // 1 -> 20
+    ASSERT_TRUE(term_.wait_until([&] {
+        return attribute(22, 10) == 0x5E && attribute(4, 30) == 0x0E && attribute(4, 7) == 0x0E;
+    })) << "the bar and the Copy label left item 1\n"
+        << term_.dump();
+    term_.send_key(Key::kRight);  // 20 -> 21
+    ASSERT_TRUE(term_.wait_until([&] { return attribute(22, 50) == 0x5E; })) << term_.dump();
+    term_.send("m");  // Make Dir - Local, not started
+    // A frame may be read half drawn: wait for the whole change.
+    ASSERT_TRUE(term_.wait_until([&] { return attribute(15, 10) == 0x5E && attribute(22, 50) == 0x0E; }))
+        << term_.dump();
+    EXPECT_TRUE(term_.find_text("Main Menu"));
+}
+
+TEST_F(MainMenuScreen, EscAsksAndNoKeepsTheBarOnQuit) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(at_main_menu());
+    term_.send_key(Key::kEsc);
+    ASSERT_TRUE(term_.wait_for_text(13, 31, "Exit to DOS   (Y/N)")) << term_.dump();
+    term_.send("xN");
+    ASSERT_TRUE(term_.wait_for_text(1, 63, "Main Menu")) << term_.dump();
+    ASSERT_TRUE(term_.wait_until([&] {
+        return attribute(22, 10) == 0x5E && attribute(4, 30) == 0x0E && !term_.find_text("Exit to DOS");
+    })) << term_.dump();
+    EXPECT_TRUE(term_.running());
+    EXPECT_TRUE(far_end_reads(1, 300).empty()) << "nothing is sent when the operator stays";
+}
+
+TEST_F(MainMenuScreen, EscThenYesEndsWithOneAckAndTheTerminalsOwnScreen) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(at_main_menu());
+    term_.send_key(Key::kEsc);
+    ASSERT_TRUE(term_.wait_for_text(13, 31, "Exit to DOS   (Y/N)")) << term_.dump();
+    term_.send("y");
+    ASSERT_TRUE(term_.wait_for_exit()) << term_.dump();
+    EXPECT_EQ(term_.exit_status(), 0);
+    EXPECT_EQ(far_end_reads(2, 1000), cable_test::Bytes{0x06}) << "exactly one ACK";
+    EXPECT_FALSE(term_.alternate_screen()) << "the terminal's own screen is back";
+    EXPECT_TRUE(term_.cursor_visible());
+    EXPECT_TRUE(term_.terminal_in_line_mode());
+    EXPECT_FALSE(term_.find_text("Main Menu"));
+}
+
+}  // namespace
