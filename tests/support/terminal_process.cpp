@@ -70,6 +70,8 @@ std::string env_name(const std::string& entry) {
     return entry.substr(0, entry.find('='));
 }
 
+constexpr int64_t kRecheckMs = 20;
+
 int64_t ms_until(TerminalProcess::Clock::time_point deadline) {
     const auto left = deadline - TerminalProcess::Clock::now();
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
@@ -390,8 +392,9 @@ bool TerminalProcess::wait_until(const std::function<bool()>& condition, Clock::
         fds[n++] = pollfd{master_, POLLIN, 0};
         if (stderr_ >= 0) fds[n++] = pollfd{stderr_, POLLIN, 0};
         if (pidfd_ >= 0) fds[n++] = pollfd{pidfd_, POLLIN, 0};
-        // Without a process descriptor its end is noticed within 20 ms.
-        const int64_t wait_ms = pidfd_ >= 0 ? left : (left < 20 ? left : 20);
+        // Conditions on things other than output (a file the program
+        // writes, the terminal's modes) are looked at again every 20 ms.
+        const int64_t wait_ms = left < kRecheckMs ? left : kRecheckMs;
         poll(fds, static_cast<nfds_t>(n), static_cast<int>(wait_ms));
     }
 }

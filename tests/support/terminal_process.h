@@ -12,8 +12,10 @@
 // Nothing here sleeps for a fixed time: every wait reads the program's
 // output as it arrives (poll on the terminal and on the process) and ends as
 // soon as its condition holds, or at its deadline, or when the process has
-// ended and its output is all read (nothing can change any more). Screen
-// queries show the screen as of the last wait or pump().
+// ended and its output is all read (nothing can change any more). The
+// condition is tried after each piece of output and at least every 20 ms, so
+// it may also look at things besides the screen (a file the program writes).
+// Screen queries show the screen as of the last wait or pump().
 //
 // A screen can be read while the program is still drawing it: a condition
 // on one line may hold before the lines after it have arrived. Wait for the
