@@ -237,8 +237,8 @@ TEST(TerminalConsolePages, SmallTerminalNoticeAndRecovery) {
     TerminalProcess t;
     start_demo(t);
     t.resize(20, 60);
-    ASSERT_TRUE(t.wait_for_text_anywhere("80 x 25")) << t.dump();
-    EXPECT_TRUE(t.find_text("60 x 20")) << t.dump();
+    ASSERT_TRUE(t.wait_until([&] { return t.find_text("80 x 25") && t.find_text("60 x 20") && t.find_text("larger"); }))
+        << t.dump();
     EXPECT_FALSE(t.find_text("Zanthir console demo")) << t.dump();
     t.send_key(Key::kUp);  // keys still count while the notice shows
     t.resize(25, 79);
