@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -26,15 +27,16 @@ protected:
         if (far_end_ >= 0) close(far_end_);
     }
 
-    // Starts the cable and the program with these options after its
-    // --com1 and --drive; false (with the reason recorded) on failure.
-    ::testing::AssertionResult start(const std::vector<std::string>& options = {}, bool with_cable = true) {
+    // Starts the cable and the program with these options after its --comN
+    // (the cable on COM cable_port; 0 for no cable) and --drive; false, with
+    // the reason, on failure.
+    ::testing::AssertionResult start(const std::vector<std::string>& options = {}, int cable_port = 1) {
         std::vector<std::string> args;
-        if (with_cable) {
+        if (cable_port != 0) {
             if (cable_.start() != 0) return ::testing::AssertionFailure() << cable_.error_text();
             far_end_ = cable_test::open_end(cable_.path_b(), kCommandSpeed, true);
             if (far_end_ < 0) return ::testing::AssertionFailure() << "cannot open " << cable_.path_b();
-            args = {"--com1", cable_.path_a()};
+            args = {"--com" + std::to_string(cable_port), cable_.path_a()};
         }
         args.push_back("--drive");
         args.push_back("C=" + c_.path());
@@ -64,6 +66,33 @@ protected:
         return cable_test::read_bytes(far_end_, count, quiet_ms);
     }
     bool far_end_writes(const cable_test::Bytes& data) { return cable_test::write_all(far_end_, data); }
+
+    // Esc, then "Y" at "Exit to DOS   (Y/N)": the program must end with
+    // status 0.
+    ::testing::AssertionResult quit_with_esc() {
+        term_.send_key(test::Key::kEsc);
+        if (!term_.wait_for_text(13, 31, "Exit to DOS   (Y/N)")) {
+            return ::testing::AssertionFailure() << "no exit question\n" << term_.dump();
+        }
+        term_.send("y");
+        if (!term_.wait_for_exit()) return ::testing::AssertionFailure() << "still running\n" << term_.dump();
+        if (term_.exit_status() != 0) return ::testing::AssertionFailure() << "status " << term_.exit_status();
+        return ::testing::AssertionSuccess();
+    }
+
+    // The settings file as hex bytes, or "none".
+    std::string settings_file() const {
+        if (!c_.exists("ZANTHIR.DAT")) return "none";
+        const std::string data = c_.contents("ZANTHIR.DAT");
+        std::string out;
+        char hex[4];
+        for (unsigned char b : data) {
+            std::snprintf(hex, sizeof hex, "%02X ", b);
+            out += hex;
+        }
+        if (!out.empty()) out.pop_back();
+        return out;
+    }
 
     // The PC attribute a cell looks like.
     int attribute(int row, int column) const { return term_.cell(row, column).pc_attribute(); }

@@ -1,0 +1,76 @@
+// Starting and ending a whole program: the port it takes, what it does with
+// a settings file, the no-serial-port screen, the Esc-intercept question
+// during a wait on the link, and the terminal it gives back.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "program_session.h"
+
+namespace {
+
+using e2e::ProgramSession;
+using test::Key;
+
+class StartupExit : public ProgramSession {};
+
+TEST_F(StartupExit, WithoutASerialPortTheOperatorIsToldThenPortOne) {
+    ASSERT_TRUE(start({"--com1", "/nonexistent/zanthir-port"}, 0));
+    ASSERT_TRUE(term_.wait_for_text(23, 28, "Press any key to continue")) << term_.dump();
+    EXPECT_EQ(term_.text(19, 20, 40), "E R R O R   -   NO Serial Port FOUND   -");
+    EXPECT_TRUE(term_.running());
+    term_.send("q");
+    ASSERT_TRUE(at_main_menu());
+    EXPECT_EQ(term_.text(1, 7, 11), "Comm Port 1");
+    EXPECT_EQ(attribute(22, 10), 0x0E) << "the key was taken by the screen, not by the menu";
+    ASSERT_TRUE(quit_with_esc());
+}
+
+TEST_F(StartupExit, ASettingsFileWithValuesOutOfRangeStartsFine) {
+    c_.file("ZANTHIR.DAT", std::string("\x07\x00\x63\x00\x03\x00\x05\x00\x09\x00\xFF\x7F", 12));
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(at_main_menu());
+    EXPECT_EQ(term_.text(1, 7, 11), "Comm Port 1");
+    term_.send("o");
+    term_.send_key(Key::kEnter);
+    ASSERT_TRUE(term_.wait_for_text(18, 28, "9)  -  Save Options")) << term_.dump();
+    term_.send("1");
+    ASSERT_TRUE(term_.wait_for_text(17, 27, "Press <Any> Key to Continue")) << term_.dump();
+    EXPECT_EQ(term_.text(11, 31, 13), "Comm Port - 1");
+    EXPECT_FALSE(term_.find_text("Unknown"));
+    term_.send(" ");
+    term_.send_key(Key::kEsc);
+    ASSERT_TRUE(term_.wait_for_text(1, 63, "Main Menu")) << term_.dump();
+    ASSERT_TRUE(quit_with_esc());
+}
+
+TEST_F(StartupExit, ASavedManualPortIsOpenedWhateverPortsExist) {
+    c_.file("ZANTHIR.DAT", std::string("\x02\x00\x03\x00\x01\x00\x01\x00\x01\x00\x01\x00", 12) +
+                               std::string("ZANTHIR Set Up Data\0", 20));
+    ASSERT_TRUE(start({"--com1", "/dev/null"}, 3));
+    ASSERT_TRUE(at_main_menu());
+    EXPECT_EQ(term_.text(1, 7, 11), "Comm Port 3");
+    ASSERT_TRUE(quit_with_esc());
+    EXPECT_EQ(far_end_reads(2, 1000), cable_test::Bytes{0x06});
+}
+
+TEST_F(StartupExit, EndingGivesTheTerminalBackInLineMode) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(at_main_menu());
+    EXPECT_TRUE(term_.alternate_screen());
+    EXPECT_FALSE(term_.terminal_in_line_mode());
+    term_.send_key(Key::kEnd);  // Quit Prog - Remote
+    term_.send_key(Key::kLeft);  // Quit Prog - Local
+    ASSERT_TRUE(term_.wait_until([&] { return attribute(22, 10) == 0x5E; })) << term_.dump();
+    term_.send_key(Key::kEnter);
+    ASSERT_TRUE(term_.wait_for_text(13, 31, "Exit to DOS   (Y/N)")) << term_.dump();
+    term_.send("Y");
+    ASSERT_TRUE(term_.wait_for_exit()) << term_.dump();
+    EXPECT_EQ(term_.exit_status(), 0);
+    EXPECT_FALSE(term_.alternate_screen());
+    EXPECT_TRUE(term_.cursor_visible());
+    EXPECT_TRUE(term_.terminal_in_line_mode());
+    EXPECT_EQ(far_end_reads(2, 1000), cable_test::Bytes{0x06});
+}
+
+}  // namespace
