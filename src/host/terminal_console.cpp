@@ -34,13 +34,28 @@ volatile sig_atomic_t g_resize_pending = 0;
 // by the wait handle instead.
 constexpr int64_t kInputCheckUs = 1000;
 
+// Running again after a stop: the terminal's modes and picture are put
+// back at the console's next call.
+volatile sig_atomic_t g_resumed = 0;
+
+void wake_machine() {
+    const char byte = 1;
+    if (write(g_resize_pipe[1], &byte, 1) < 0) {
+        // Full pipe: a wake-up is already pending.
+    }
+}
+
 void on_resize_signal(int) {
     const int saved = errno;
     g_resize_pending = 1;
-    const char byte = 1;
-    if (write(g_resize_pipe[1], &byte, 1) < 0) {
-        // Full pipe: a change is already pending.
-    }
+    wake_machine();
+    errno = saved;
+}
+
+void on_continue_signal(int) {
+    const int saved = errno;
+    g_resumed = 1;
+    wake_machine();
     errno = saved;
 }
 
@@ -109,6 +124,9 @@ void word_wrap(const char* text, int width, char lines[][96], int* count, int ma
     }
 }
 
+// The console whose terminal a stop signal gives back for the time being.
+TerminalConsole* g_stopping_console = nullptr;
+
 }  // namespace
 
 bool terminal_has_colours() {
@@ -124,6 +142,10 @@ TerminalConsole::TerminalConsole(int input_fd, int output_fd, bool force_mono)
 TerminalConsole::~TerminalConsole() {
     if (!opened_) return;
     restore();
+    if (g_stopping_console == this) {
+        signal(SIGTSTP, SIG_DFL);
+        g_stopping_console = nullptr;
+    }
     remove_cleanup(&TerminalConsole::cleanup, this);
     if (screen_) delscreen(static_cast<SCREEN*>(screen_));
     if (wait_fd_ >= 0) close(wait_fd_);
@@ -148,14 +170,19 @@ int TerminalConsole::open(std::string* error) {
         return fail("cannot make a pipe");
     }
     struct sigaction action {};
-    action.sa_handler = on_resize_signal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
+    action.sa_handler = on_resize_signal;
     sigaction(SIGWINCH, &action, nullptr);
+    action.sa_handler = on_continue_signal;
+    sigaction(SIGCONT, &action, nullptr);
+    g_stopping_console = this;
+    action.sa_handler = &TerminalConsole::on_stop_signal;
+    sigaction(SIGTSTP, &action, nullptr);
 
-    termios raw_modes = original_modes_;
-    make_raw(&raw_modes);
-    tcsetattr(input_fd_, TCSANOW, &raw_modes);
+    raw_modes_ = original_modes_;
+    make_raw(&raw_modes_);
+    tcsetattr(input_fd_, TCSANOW, &raw_modes_);
 
     read_fd_ = open_nonblocking(input_fd_);
     wait_fd_ = epoll_create1(EPOLL_CLOEXEC);
@@ -236,18 +263,38 @@ void TerminalConsole::restore() {
 void TerminalConsole::restore_from_signal() {
     if (!opened_ || restored_) return;
     restored_ = true;
-    if (on_alternate_) {
-        write_all(output_fd_, "\x18");
-        write_all(output_fd_, reset_attributes_);
-        write_all(output_fd_, show_cursor_);
-        if (leave_alternate_[0] != '\0') {
-            write_all(output_fd_, leave_alternate_);
-        } else {
-            write_all(output_fd_, bottom_left_);
-            write_all(output_fd_, "\r\n");
-        }
-    }
+    give_back_terminal();
     tcsetattr(input_fd_, TCSANOW, &original_modes_);
+}
+
+void TerminalConsole::give_back_terminal() {
+    if (!on_alternate_) return;
+    write_all(output_fd_, "\x18");
+    write_all(output_fd_, reset_attributes_);
+    write_all(output_fd_, show_cursor_);
+    if (leave_alternate_[0] != '\0') {
+        write_all(output_fd_, leave_alternate_);
+    } else {
+        write_all(output_fd_, bottom_left_);
+        write_all(output_fd_, "\r\n");
+    }
+}
+
+// A stop (SIGTSTP): the shell gets its terminal back as it was, then the
+// process stops; at SIGCONT the console takes it again and redraws.
+void TerminalConsole::on_stop_signal(int) {
+    const int saved = errno;
+    TerminalConsole* console = g_stopping_console;
+    if (console && console->opened_ && !console->restored_) {
+        console->give_back_terminal();
+        tcsetattr(console->input_fd_, TCSANOW, &console->original_modes_);
+    }
+    // SIGSTOP, since a stop signal's default action is ignored in a process
+    // group without a job-control shell.
+    raise(SIGSTOP);
+    g_resumed = 1;
+    wake_machine();
+    errno = saved;
 }
 
 void TerminalConsole::bell() {
@@ -264,20 +311,37 @@ void TerminalConsole::query_size() {
     }
 }
 
-// The signal sets the flag and writes a byte that wakes a waiting machine;
-// the byte is drained here.
-void TerminalConsole::check_resize() {
-    if (!g_resize_pending) return;
-    g_resize_pending = 0;
+// The signals set their flags and write a byte that wakes a waiting
+// machine; the byte is drained here.
+void TerminalConsole::check_signals() {
+    if (!g_resize_pending && !g_resumed) return;
     char drain[32];
     while (read(g_resize_pipe[0], drain, sizeof drain) > 0) {
     }
-    if (!screen_) return;
-    const int old_rows = rows_, old_columns = columns_;
-    query_size();
-    if (rows_ == old_rows && columns_ == old_columns) return;
-    resizeterm(rows_, columns_);
-    terminfo_cursor_address(rows_ - 1, 0, bottom_left_, sizeof bottom_left_);
+    if (!screen_ || restored_) return;
+    bool redraw = false;
+    if (g_resumed) {
+        // Back from a stop: the shell had the terminal; take it again as
+        // if the program's screen were shown for the first time.
+        g_resumed = 0;
+        tcsetattr(input_fd_, TCSANOW, &raw_modes_);
+        if (on_alternate_) {
+            endwin();
+            on_alternate_ = false;
+        }
+        redraw = true;
+    }
+    if (g_resize_pending) {
+        g_resize_pending = 0;
+        const int old_rows = rows_, old_columns = columns_;
+        query_size();
+        if (rows_ != old_rows || columns_ != old_columns) {
+            resizeterm(rows_, columns_);
+            terminfo_cursor_address(rows_ - 1, 0, bottom_left_, sizeof bottom_left_);
+            redraw = true;
+        }
+    }
+    if (!redraw) return;
     redraw_all_ = true;
     show();
 }
@@ -290,7 +354,7 @@ void TerminalConsole::present(const pc::ScreenImage& image) {
     cursor_row_ = image.cursor_row;
     cursor_column_ = image.cursor_column;
     cursor_visible_ = image.cursor_visible;
-    check_resize();
+    check_signals();
     show();
 }
 
@@ -407,7 +471,7 @@ void TerminalConsole::consume(int count) {
 
 int TerminalConsole::read_key() {
     if (!opened_ || restored_) return -1;
-    check_resize();
+    check_signals();
     const int64_t now = monotonic_us();
     if (now >= next_input_check_us_) {
         const int before = input_count_;

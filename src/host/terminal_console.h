@@ -10,8 +10,9 @@
 //
 // Keys are read as raw bytes and decoded into BIOS key words; a lone Esc is
 // the Esc key after a short delay. The terminal's own modes come back at
-// restore(), at exit and at a terminating signal (see host/signals.h); a
-// hangup of the terminal ends the process as SIGHUP does.
+// restore(), at exit and at a terminating signal (see host/signals.h), and
+// for the time of a stop (SIGTSTP, until SIGCONT); a hangup of the terminal
+// ends the process as SIGHUP does.
 #pragma once
 
 #include <termios.h>
@@ -59,9 +60,11 @@ public:
 
 private:
     static void cleanup(void* self);
+    static void on_stop_signal(int);
     void restore_from_signal();
+    void give_back_terminal();
     void remember_restore_strings();
-    void check_resize();
+    void check_signals();
     void query_size();
     void show();
     void leave_alternate_screen();
@@ -81,6 +84,7 @@ private:
     TerminalColours colours_;
 
     termios original_modes_{};
+    termios raw_modes_{};
     void* screen_ = nullptr;  // the curses SCREEN
     std::atomic<bool> on_alternate_{false};
 

@@ -318,6 +318,23 @@ TEST(TerminalConsoleRestore, SignalOnPageZero) {
     EXPECT_EQ(t.text(0, 0, 21), "console demo starting") << t.dump();
 }
 
+// A stop gives the shell its terminal for the time being; on continuing
+// the program takes it again and its page comes back whole.
+TEST(TerminalConsoleRestore, StopAndContinue) {
+    TerminalProcess t;
+    start_demo(t);
+    t.send_signal(SIGTSTP);
+    ASSERT_TRUE(t.wait_until([&] { return t.terminal_in_line_mode() && !t.alternate_screen(); })) << t.dump();
+    EXPECT_TRUE(t.running());
+    EXPECT_EQ(t.text(0, 0, 21), "console demo starting") << t.dump();
+    t.send_signal(SIGCONT);
+    wait_for_demo_page(t, "KEYS 0000 LAST 0000");
+    EXPECT_TRUE(t.alternate_screen());
+    EXPECT_FALSE(t.terminal_in_line_mode());
+    t.send_key(Key::kDown);
+    wait_for_demo_page(t, key_line(1, "5000"));
+}
+
 // The terminal going away ends the program instead of leaving it running
 // with no keyboard.
 TEST(TerminalConsoleRestore, HangupEndsTheProgram) {
