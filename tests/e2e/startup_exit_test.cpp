@@ -54,6 +54,22 @@ TEST_F(StartupExit, ASavedManualPortIsOpenedWhateverPortsExist) {
     EXPECT_EQ(far_end_reads(2, 1000), cable_test::Bytes{0x06});
 }
 
+// A byte that starts no link command (such as the ACK of a machine that
+// ends) is dropped while the program idles; the menu goes on as before.
+TEST_F(StartupExit, BytesOtherThanEscWhileIdleAreDropped) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(at_main_menu());
+    ASSERT_TRUE(far_end_writes({0x06, 0x41, 0x00, 0xFF, 0x0D}));
+    term_.send("d");
+    ASSERT_TRUE(term_.wait_until([&] { return attribute(14, 10) == 0x5E && attribute(4, 30) == 0x0E; }))
+        << term_.dump();
+    EXPECT_EQ(term_.text(1, 7, 11), "Comm Port 1");
+    EXPECT_FALSE(term_.find_text("Processing Remote Request"));
+    EXPECT_TRUE(far_end_reads(1, 300).empty()) << "nothing is answered";
+    ASSERT_TRUE(quit_with_esc());
+    EXPECT_EQ(far_end_reads(2, 1000), cable_test::Bytes{0x06});
+}
+
 TEST_F(StartupExit, EndingGivesTheTerminalBackInLineMode) {
     ASSERT_TRUE(start());
     ASSERT_TRUE(at_main_menu());
