@@ -81,7 +81,10 @@ void write_all(int fd, const char* text) {
 // nearly every terminal is; another character set is left as the user set it.
 void choose_character_set() {
     std::setlocale(LC_CTYPE, "");
-    if (std::strcmp(nl_langinfo(CODESET), "ANSI_X3.4-1968") == 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+    for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
+        if (std::strcmp(nl_langinfo(CODESET), "ANSI_X3.4-1968") != 0) return;
+        std::setlocale(LC_CTYPE, name);
+    }
 }
 
 // Input as the keyboard gives it: every byte at once, nothing echoed, no

@@ -72,6 +72,15 @@ TEST(TerminalConsoleScreen, EveryGlyphOfTheCodePage) {
     EXPECT_TRUE(t.cursor_visible());
 }
 
+// With no locale set up (plain ASCII) the glyphs still reach the terminal
+// as UTF-8, as nearly every terminal expects.
+TEST(TerminalConsoleScreen, GlyphsWithoutALocale) {
+    TerminalProcess t;
+    TerminalOptions options;
+    options.env = {"LC_ALL=C", "LANG="};
+    start_demo(t, options);
+}
+
 struct ColourTerminal {
     const char* term;
 };
