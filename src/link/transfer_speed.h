@@ -7,15 +7,25 @@
 constexpr int kBlockSize = 16384;
 
 // Sender: steps up to the checksum; the caller awaits the verdict.
-// Returns 0, or -1 when a wait inside the exchange ran out.
+// Returns 0, or -1 when a wait at the transfer speed ran out (180 ticks):
+// the UART is then back at command speed with its interrupt on, no
+// checksum was sent, and the block is to be taken as rejected (a receiver
+// that is still there answers SYN NAK).
 int block_send(int length, const uint8_t* data);
-// Receiver: scans for SYN SOH or SYN SUB; returns SOH or SUB.
+// Receiver: scans for SYN SOH or SYN SUB without a time limit; returns SOH
+// or SUB.
 int block_header_wait();
+// The same scan within a number of ticks from the call; -1 when no header
+// came (the sender fell silent).
+int block_header_wait_within(int limit_ticks);
 struct BlockResult {
     int length;    // bytes stored in the buffer (0 when none)
     bool matched;  // checksums agreed
 };
-// Receiver, after SOH: buffer of kBlockSize bytes.
+// Receiver, after SOH: buffer of kBlockSize bytes. A length of 0 or more
+// than kBlockSize is taken off the line but never matches; so does a block
+// whose sender fell silent (180 ticks at the transfer speed), after which
+// the UART is back at command speed and interrupts are on.
 BlockResult block_receive(uint8_t* buffer);
 void block_ack();
 void block_nak();

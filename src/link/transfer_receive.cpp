@@ -1,0 +1,71 @@
+// The receiving side of one block exchange, after its header: length,
+// agreement, the data at the agreed speed, the checksum compared.
+#include "frame/settings.h"
+#include "link/transfer_speed.h"
+#include "link/transfer_uart.h"
+#include "link/uart_driver.h"
+#include "pc/pc.h"
+#include "protocol/link_commands.h"
+
+namespace {
+
+struct DataResult {
+    int stored;
+    uint16_t sum;
+    bool complete;  // every announced byte came in time
+};
+
+// Takes every announced byte off the line, so the exchange stays in step
+// with the sender even for a length no sender of this system announces;
+// only the first kBlockSize are stored. With Sync each byte is echoed.
+DataResult receive_data(uint8_t* buffer, int length, bool echo) {
+    DataResult r{0, 0, true};
+    for (int i = 0; i < length; ++i) {
+        if (uart_wait_received() < 0) {
+            r.complete = false;
+            break;
+        }
+        const uint8_t byte = uart_read_data();
+        if (i < kBlockSize) buffer[r.stored++] = byte;
+        r.sum = static_cast<uint16_t>(r.sum + byte);
+        if (echo) uart_write_data(byte);
+    }
+    return r;
+}
+
+// The sender's checksum word, each byte within the transfer time limit.
+int receive_checksum() {
+    const int high = link_wait_byte(kTransferWaitTicks);
+    if (high < 0) return -1;
+    const int low = link_wait_byte(kTransferWaitTicks);
+    if (low < 0) return -1;
+    return high << 8 | low;
+}
+
+}  // namespace
+
+BlockResult block_receive(uint8_t* buffer) {
+    link_send_byte(ACK);
+    const int length = link_receive_word();
+
+    link_send_word(static_cast<uint16_t>(settings.transfer_divisor));
+    const int16_t divisor = agree(settings.transfer_divisor, static_cast<int16_t>(link_receive_word()));
+    link_send_word(static_cast<uint16_t>(settings.transfer_method));
+    const int16_t method = agree(settings.transfer_method, static_cast<int16_t>(link_receive_word()));
+
+    enter_transfer_speed(static_cast<uint16_t>(divisor));
+    pc::disable_interrupts();
+    uart_write_data(kReadySignal);
+    const DataResult data = receive_data(buffer, length, method != kMethodNoSync);
+    block_checksum = data.sum;
+    pc::enable_interrupts();
+    leave_transfer_speed_receiver();
+    // A sender that fell silent gets no end signal; the caller's SYN NAK
+    // tells it, if it is still there, to send the block again.
+    if (!data.complete) return BlockResult{data.stored, false};
+
+    link_send_byte(kEndSignal);
+    const int checksum = receive_checksum();
+    const bool length_valid = length >= 1 && length <= kBlockSize;
+    return BlockResult{data.stored, length_valid && checksum == block_checksum};
+}

@@ -1,0 +1,63 @@
+// The sending side of one block exchange: header, length, agreement, the
+// data at the agreed speed, the checksum.
+#include "frame/settings.h"
+#include "link/pacing.h"
+#include "link/transfer_speed.h"
+#include "link/transfer_uart.h"
+#include "link/uart_driver.h"
+#include "protocol/link_commands.h"
+
+namespace {
+
+// No Sync: the bytes are streamed as fast as the transmitter takes them.
+int send_streamed(int length, const uint8_t* data, uint16_t* sum) {
+    for (int i = 0; i < length; ++i) {
+        if (uart_wait_transmitter() < 0) return -1;
+        uart_write_data(data[i]);
+        *sum = static_cast<uint16_t>(*sum + data[i]);
+    }
+    return 0;
+}
+
+// Sync: each byte waits for the receiver's echo, which is not compared.
+int send_echoed(int length, const uint8_t* data, uint16_t* sum) {
+    for (int i = 0; i < length; ++i) {
+        uart_write_data(data[i]);
+        if (uart_wait_received() < 0) return -1;
+        uart_read_data();
+        *sum = static_cast<uint16_t>(*sum + data[i]);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int block_send(int length, const uint8_t* data) {
+    link_send_byte(SYN);
+    pacing_delay();
+    link_send_byte(SOH);
+    pacing_delay();
+    link_wait_control();  // the receiver's ACK; the block goes on without it too
+    link_send_word(static_cast<uint16_t>(length));
+
+    const int16_t divisor = agree(settings.transfer_divisor, static_cast<int16_t>(link_receive_word()));
+    link_send_word(static_cast<uint16_t>(settings.transfer_divisor));
+    const int16_t method = agree(settings.transfer_method, static_cast<int16_t>(link_receive_word()));
+    link_send_word(static_cast<uint16_t>(settings.transfer_method));
+
+    // The ready signal comes at the transfer speed: only its arrival counts.
+    if (link_wait_byte(kTransferWaitTicks) < 0) return -1;
+
+    enter_transfer_speed(static_cast<uint16_t>(divisor));
+    uint16_t sum = 0;
+    int result = method == kMethodNoSync ? send_streamed(length, data, &sum) : send_echoed(length, data, &sum);
+    block_checksum = sum;
+    // The end signal comes at command speed: again only its arrival counts.
+    if (result == 0) result = uart_wait_received();
+    if (result == 0) uart_read_data();
+    leave_transfer_speed_sender();
+    if (result < 0) return -1;
+
+    link_send_word(block_checksum);
+    return 0;
+}

@@ -1,0 +1,54 @@
+// The parts of a block exchange at command speed that frame it: the block
+// header the receiver looks for, and the receiver's verdict.
+#include "link/transfer_speed.h"
+
+#include "link/elapsed_ticks.h"
+#include "link/pacing.h"
+#include "link/receive_queue.h"
+#include "link/uart_driver.h"
+#include "pc/pc.h"
+#include "protocol/link_commands.h"
+
+uint16_t block_checksum = 0;
+
+namespace {
+
+void send_marker(uint8_t second) {
+    link_send_byte(SYN);
+    pacing_delay();
+    link_send_byte(second);
+    pacing_delay();
+}
+
+}  // namespace
+
+// A SYN followed by anything but SOH or SUB is dropped with that byte, so
+// SYN SYN SOH is no header.
+int block_header_wait() {
+    for (;;) {
+        if (link_receive_byte() != SYN) continue;
+        const int second = link_receive_byte();
+        if (second == SOH || second == SUB) return second;
+    }
+}
+
+int block_header_wait_within(int limit_ticks) {
+    const uint32_t start = pc::bios_ticks();
+    bool after_syn = false;
+    for (;;) {
+        while (!queue_empty()) {
+            const int byte = queue_get();
+            if (after_syn && (byte == SOH || byte == SUB)) return byte;
+            after_syn = !after_syn && byte == SYN;
+        }
+        if (elapsed_ticks(start, pc::bios_ticks()) > static_cast<uint32_t>(limit_ticks)) return -1;
+    }
+}
+
+void block_ack() {
+    send_marker(ACK);
+}
+
+void block_nak() {
+    send_marker(NAK);
+}
