@@ -90,11 +90,14 @@ void uart_open() {
     pc::inb(static_cast<uint16_t>(base + kData));
 }
 
-// The UART's own registers stay as they are (interrupt enable 0x01, modem
-// control 0x0B); only the interrupt line and the vector are given back.
+// Gives back the interrupt line and the vector. The UART's received-data
+// interrupt goes off too: ports 1 and 3 (and 2 and 4) share a line, and a
+// closed port still asking for it would run the handler of the port opened
+// next, which would then queue that port's last byte again and again.
 void uart_close() {
     if (!g_driver.open) return;
     pc::outb(kPicMask, static_cast<uint8_t>(pc::inb(kPicMask) | g_driver.mask));
+    pc::outb(static_cast<uint16_t>(g_driver.base + kInterruptEnable), 0x00);
     pc::write_vector_table(static_cast<uint8_t>(g_driver.vector), g_driver.saved_vector);
     g_driver.open = false;
 }

@@ -79,8 +79,8 @@ TEST_P(UartOpen, ProgramsThePortTakesItsLineAndQueuesEachByte) {
     EXPECT_EQ(pc::inb(0x21), kPicMaskAtPowerOn);
     EXPECT_EQ(pc::read_vector_table(c.vector).offset, before.offset);
     EXPECT_EQ(pc::read_vector_table(c.vector).segment, before.segment);
-    // The UART itself is left as it was.
-    EXPECT_EQ(uart.interrupt_enable(), 0x01);
+    // The UART no longer asks for its line; its modem lines stay up.
+    EXPECT_EQ(uart.interrupt_enable(), 0x00);
     EXPECT_EQ(uart.modem_control(), 0x0B);
 }
 
@@ -101,6 +101,18 @@ TEST(UartSwitch, Port3AfterPort1KeepsLine4OpenAndTheHandlerOnVector0C) {
 
     fake.line(3).inject({0x33});
     run_interrupts();
+    EXPECT_EQ(drain_queue(), (Bytes{0x33}));
+}
+
+TEST(UartSwitch, TheOldPortOnTheSharedLineNoLongerRunsTheHandler) {
+    test::FakePc fake(with_ports({1, 3}));
+    open_port(1);
+    uart_close();
+    settings.port = 3;
+    uart_open();
+    fake.line(1).inject({0x11, 0x12});
+    fake.line(3).inject({0x33});
+    for (int i = 0; i < 5; ++i) run_interrupts();
     EXPECT_EQ(drain_queue(), (Bytes{0x33}));
 }
 
