@@ -2,6 +2,7 @@
 // emulator: the screen cell by cell, the keys, and leaving with Esc.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "program_session.h"
@@ -138,6 +139,25 @@ TEST_F(MainMenuScreen, EscThenYesEndsWithOneAckAndTheTerminalsOwnScreen) {
     EXPECT_TRUE(term_.cursor_visible());
     EXPECT_TRUE(term_.terminal_in_line_mode());
     EXPECT_FALSE(term_.find_text("Main Menu"));
+}
+
+TEST_F(MainMenuScreen, QuitRemoteTowardsASilentCableEndSaysNotConnected) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(at_main_menu());
+    term_.send_key(Key::kPgDn);  // Quit Prog - Remote
+    ASSERT_TRUE(term_.wait_until([&] { return attribute(22, 50) == 0x5E; })) << term_.dump();
+    term_.send_key(Key::kEnter);
+    ASSERT_TRUE(term_.wait_for_text(13, 27, "Exit Remote Program   (Y/N)")) << term_.dump();
+    term_.send("y");
+    EXPECT_EQ(far_end_reads(3), (cable_test::Bytes{0x1B, 0x3F, 0x49}));
+    // The presence test gives up after 55 ticks, about 3 s.
+    ASSERT_TRUE(term_.wait_for_text(14, 27, "Press <Any> Key to Continue", std::chrono::seconds(10))) << term_.dump();
+    EXPECT_EQ(term_.text(12, 30, 20), "Remote Not Connected");
+    term_.send("x");
+    ASSERT_TRUE(term_.wait_until([&] { return !term_.find_text("Remote Not Connected"); })) << term_.dump();
+    EXPECT_TRUE(term_.find_text("Main Menu"));
+    EXPECT_TRUE(term_.running());
+    ASSERT_TRUE(quit_with_esc());
 }
 
 }  // namespace
