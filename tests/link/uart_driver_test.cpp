@@ -89,6 +89,17 @@ INSTANTIATE_TEST_SUITE_P(PortTable, UartOpen,
                                            PortCase{3, 0x3E8, 0x0C, 0xA8}, PortCase{4, 0x2E0, 0x0B, 0xB0}),
                          [](const auto& info) { return "port" + std::to_string(info.param.port); });
 
+TEST(UartOpen, APortNumberOutsideTheTableOpensPort1) {
+    for (int16_t port : {int16_t{0}, int16_t{5}, int16_t{-1}, int16_t{7}}) {
+        test::FakePc fake(with_ports({1}));
+        open_port(port);
+        EXPECT_EQ(uart_base(), 0x3F8) << port;
+        EXPECT_EQ(fake.machine().uart(1).interrupt_enable(), 0x01) << port;
+        EXPECT_TRUE(points_at_handler(fake.machine(), 0x0C)) << port;
+        uart_close();
+    }
+}
+
 TEST(UartSwitch, Port3AfterPort1KeepsLine4OpenAndTheHandlerOnVector0C) {
     test::FakePc fake(with_ports({1, 3}));
     open_port(1);
