@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(PortTable, UartOpen,
                                            PortCase{3, 0x3E8, 0x0C, 0xA8}, PortCase{4, 0x2E0, 0x0B, 0xB0}),
                          [](const auto& info) { return "port" + std::to_string(info.param.port); });
 
-TEST(UartOpen, APortNumberOutsideTheTableOpensPort1) {
+TEST(UartPortNumber, OutsideTheTableOpensPort1) {
     for (int16_t port : {int16_t{0}, int16_t{5}, int16_t{-1}, int16_t{7}}) {
         test::FakePc fake(with_ports({1}));
         open_port(port);
