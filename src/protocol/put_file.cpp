@@ -9,16 +9,6 @@
 
 namespace {
 
-// Bytes up to a CR and the one after it, each within the presence limit;
-// -1 when the other machine fell silent.
-int drain_line_timed() {
-    for (;;) {
-        const int byte = link_wait_any();
-        if (byte < 0) return -1;
-        if (byte == CR) return link_wait_any() < 0 ? -1 : 0;
-    }
-}
-
 // The remote keeps the blocks it accepted of a stream that was given up;
 // erasing them is part of the same batch.
 void erase_remote_target(const char* target_path) {
@@ -27,20 +17,6 @@ void erase_remote_target(const char* target_path) {
     link_send_line(target_path);
     if (link_wait_control() < 0) return;
     link_wait_control();  // after the erase, whatever its outcome
-}
-
-// The end of a stream that was given up: the same bytes as a finished one,
-// but every wait is timed, because the other machine may be gone.
-void close_given_up_stream(int file, const char* target_path) {
-    link_send_text(kEndOfDataMarker);
-    bool answering = drain_line_timed() == 0;
-    if (answering) {
-        send_file_time(file);
-        answering = drain_line_timed() == 0;
-    }
-    pc::dos_close(file);
-    if (answering) answering = link_wait_control() == ACK;
-    if (answering) erase_remote_target(target_path);
 }
 
 }  // namespace
@@ -66,11 +42,13 @@ int put_file(const char* source_path, const char* target_path) {
     char size[kNameLineSize];
     size_text(static_cast<uint32_t>(length < 0 ? 0 : length), size);
     const int attribute = open_transfer_window(name, size, "Rem. has recd.    0 bytes");
-    if (send_blocks_shown(file, attribute) < 0) {
-        close_given_up_stream(file, target_path);
+    const int streamed = send_blocks_shown(file, attribute);
+    // A remote that fell silent is not waited for any longer.
+    if (finish_sent_file(file) < 0) return -1;
+    if (streamed < 0) {
+        if (link_wait_control() == ACK) erase_remote_target(target_path);
         return -1;
     }
-    finish_sent_file(file);
     link_receive_byte();  // the remote's final ACK
     return 0;
 }

@@ -27,7 +27,8 @@ void serve_put_file() {
     pacing_delay();
     link_send_crlf();
     link_send_line(name);
+    // A stream the requester gave up is erased by the requester itself.
     receive_blocks_to_file(file);
-    finish_received_file(file);
+    finish_received_file(file, path);
     link_send_byte(ACK);
 }

@@ -1,0 +1,65 @@
+// Copy remote to local: the local side of CMD_GET_FILE from creating the
+// target to the file's end.
+#include "link/uart_driver.h"
+#include "pc/pc.h"
+#include "protocol/block_streams.h"
+#include "protocol/file_exchanges.h"
+#include "protocol/link_commands.h"
+#include "protocol/path_text.h"
+#include "protocol/transfer_window.h"
+#include "screen/dialogs.h"
+
+namespace {
+
+// The size line into a buffer of kNameLineSize bytes. A remote that could
+// not open the file sends its end-of-data marker where the size belongs and
+// then only its trailer line, which is left for the caller: -1 then.
+// Otherwise the line, cut to fit, and 0.
+int receive_size_line(char* text) {
+    int n = 0;
+    int byte = link_receive_byte();
+    if (byte == SYN) {
+        const int next = link_receive_byte();
+        if (next == SUB) return -1;
+        text[n++] = static_cast<char>(byte);
+        byte = next;
+    }
+    while (byte != CR) {
+        if (n < kNameLineSize - 1) text[n++] = static_cast<char>(byte);
+        byte = link_receive_byte();
+    }
+    text[n] = '\0';
+    link_receive_byte();  // the LF
+    return 0;
+}
+
+}  // namespace
+
+void fetch_file(const char* target_path, const char* name) {
+    const int file = pc::dos_create(target_path, 0);
+    if (file < 0) {
+        link_send_byte(NAK);
+        show_cant_open(target_path);
+        return;
+    }
+    link_send_byte(ACK);
+
+    char size[kNameLineSize];
+    uint32_t length = 0;
+    if (receive_size_line(size) < 0 || parse_size_text(size, &length) < 0) {
+        link_send_byte(NAK);
+        pc::dos_close(file);
+        pc::dos_delete(target_path);
+        show_remote_cant_find(name);
+        return;
+    }
+    const int attribute = open_transfer_window(name, size, "Loc. has recd.    0 bytes");
+    link_send_byte(ACK);
+    const int received = receive_blocks_shown(file, attribute);
+    // A stream given up, or a sender that fell silent before the file's
+    // date and time: the target is not whole.
+    if (finish_received_file(file, target_path) < 0 || received < 0) {
+        pc::dos_delete(target_path);
+        show_not_received_correctly(target_path);
+    }
+}

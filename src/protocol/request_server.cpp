@@ -1,0 +1,35 @@
+// The idle machine's side of every link command: the poll between
+// keystrokes, and the dispatch of one command by its letter.
+#include "protocol/request_server.h"
+
+#include "link/receive_queue.h"
+#include "link/uart_driver.h"
+#include "protocol/file_exchanges.h"
+#include "protocol/link_commands.h"
+#include "protocol/server_handlers.h"
+
+void request_poll() {
+    if (queue_empty()) return;
+    if (queue_get() == ESC) request_dispatch();
+}
+
+void request_dispatch() {
+    if (link_receive_byte() != '?') return;
+    switch (link_receive_byte()) {
+    case 'A': serve_batch_begin(); break;
+    case 'B': serve_batch_end(); break;
+    case 'F': serve_remove_dir(); break;
+    case 'G': serve_get_file(); break;
+    case 'I': serve_quit(); break;
+    case 'N': serve_make_dir(); break;
+    case 'a': serve_get_print_data(); break;
+    case 'c': serve_print_data(); break;
+    case 'd': serve_print_file(); break;
+    case 'e': serve_copy_on_remote(); break;
+    case 'f': serve_erase_file(); break;
+    case 'g': serve_put_file(); break;
+    // The tree and list letters (b, O, P, Q) are served by the listing
+    // exchange; until it is here they are ignored like unknown letters.
+    default: break;
+    }
+}
