@@ -160,4 +160,38 @@ TEST_F(MainMenuScreen, QuitRemoteTowardsASilentCableEndSaysNotConnected) {
     ASSERT_TRUE(quit_with_esc());
 }
 
+// Two programs on the two ends of the cable.
+class TwoMachines : public ::testing::Test {
+protected:
+    ::testing::AssertionResult start() {
+        if (cable_.start() != 0) return ::testing::AssertionFailure() << cable_.error_text();
+        for (int i = 0; i < 2; ++i) {
+            test::TerminalOptions options;
+            options.args = {"--com1", i == 0 ? cable_.path_a() : cable_.path_b(), "--drive", "C=" + drive_[i].path()};
+            if (term_[i].start(ZANTHIR_BIN, options) != 0) return ::testing::AssertionFailure() << term_[i].error();
+        }
+        for (test::TerminalProcess& t : term_) {
+            if (!t.wait_for_text(22, 50, "Quit Prog    - Remote")) return ::testing::AssertionFailure() << t.dump();
+        }
+        return ::testing::AssertionSuccess();
+    }
+    test::CableProcess cable_;
+    test::DriveDir drive_[2];
+    test::TerminalProcess term_[2];
+};
+
+TEST_F(TwoMachines, QuitLocalSendsAnAckTheOtherMachineDrops) {
+    ASSERT_TRUE(start());
+    term_[0].send_key(Key::kEsc);
+    ASSERT_TRUE(term_[0].wait_for_text(13, 31, "Exit to DOS   (Y/N)")) << term_[0].dump();
+    term_[0].send("y");
+    ASSERT_TRUE(term_[0].wait_for_exit()) << term_[0].dump();
+    EXPECT_EQ(term_[0].exit_status(), 0);
+    // The other machine drops the ACK and still answers its keys.
+    term_[1].send("l");
+    ASSERT_TRUE(term_[1].wait_until([&] { return term_[1].cell(18, 10).pc_attribute() == 0x5E; })) << term_[1].dump();
+    EXPECT_FALSE(term_[1].find_text("Processing Remote Request"));
+    EXPECT_TRUE(term_[1].running());
+}
+
 }  // namespace
