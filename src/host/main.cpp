@@ -8,6 +8,7 @@
 #include <string>
 
 #include "frame/program.h"
+#include "host/audio_speaker.h"
 #include "host/clock.h"
 #include "host/drives.h"
 #include "host/options.h"
@@ -94,15 +95,16 @@ int main(int argc, char** argv) {
 
     host::TerminalConsole console(STDIN_FILENO, STDOUT_FILENO, options.mono);
     if (console.open(&error) != 0) return fail(error);
-    std::unique_ptr<pc::Speaker> speaker;
-
     host::HostClock clock;
+    host::AudioSpeaker speaker(clock, [&console] { console.bell(); });
+    speaker.open();
+
     host::HostTerminator terminator;
     pc::Machine::Parts parts;
     parts.clock = &clock;
     for (int i = 0; i < 4; ++i) parts.serial[i] = lines[i].get();
     parts.console = &console;
-    parts.speaker = speaker.get();
+    parts.speaker = &speaker;
     parts.printer = printer.get();
     parts.terminator = &terminator;
     parts.dos = &drives.dos();
