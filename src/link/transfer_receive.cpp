@@ -62,10 +62,11 @@ BlockResult block_receive(uint8_t* buffer) {
     leave_transfer_speed_receiver();
     // A sender that fell silent gets no end signal; the caller's SYN NAK
     // tells it, if it is still there, to send the block again.
-    if (!data.complete) return BlockResult{data.stored, false};
+    if (!data.complete) return BlockResult{data.stored, false, true};
 
     link_send_byte(kEndSignal);
     const int checksum = receive_checksum();
+    if (checksum < 0) return BlockResult{data.stored, false, true};
     const bool length_valid = length >= 1 && length <= kBlockSize;
-    return BlockResult{data.stored, length_valid && checksum == block_checksum};
+    return BlockResult{data.stored, length_valid && checksum == block_checksum, false};
 }

@@ -19,8 +19,9 @@ int block_header_wait();
 // came (the sender fell silent).
 int block_header_wait_within(int limit_ticks);
 struct BlockResult {
-    int length;    // bytes stored in the buffer (0 when none)
-    bool matched;  // checksums agreed
+    int length;                  // bytes stored in the buffer (0 when none)
+    bool matched;                // checksums agreed
+    bool sender_silent = false;  // a wait at the transfer speed ran out
 };
 // Receiver, after SOH: buffer of kBlockSize bytes. A length of 0 or more
 // than kBlockSize is taken off the line but never matches; so does a block

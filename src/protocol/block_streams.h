@@ -10,16 +10,40 @@
 // (one byte more for the 0 written after the last byte read).
 extern uint8_t block_buffer[kBlockSize + 1];
 
+// Sending streams, from the open file's current position to its end.
+// 0 when every block was accepted; -1 when the stream was given up: the
+// file's seventh rejection, or a verdict that did not come within 180 ticks
+// (the timed variants). The caller still ends the stream (end-of-data
+// marker and the rest, see finish_sent_file).
 int send_blocks_shown(int file, int attribute);
 int send_blocks(int file);
-void send_blocks_untimed(int file);
-void receive_blocks_shown(int file, int attribute);
-void receive_blocks_to_file(int file);
-void receive_blocks_to_printer();
+// Waits for each verdict without a time limit (the receiver may be
+// printing); -1 after the seventh rejection.
+int send_blocks_untimed(int file);
 
-void finish_sent_file(int file);
-void finish_received_file(int file);
+// Receiving streams, until the end-of-data marker. 0 when the stream ended
+// after an accepted block (or had none); -1 when the sender gave the file
+// up: the marker came right after a rejected block, or no header came
+// within 180 ticks after a block whose sender fell silent. Only accepted
+// blocks are written; the incomplete target is the caller's to remove.
+int receive_blocks_shown(int file, int attribute);
+int receive_blocks_to_file(int file);
+int receive_blocks_to_printer();
+// Bytes of the accepted blocks of the last receiving stream.
+uint32_t stream_received_total();
 
+// Sender of a copied file, after its stream: end-of-data marker, the
+// receiver's line, the date and time, the receiver's second line, close.
+// Each wait for the receiver ends after 180 ticks: -1 when it fell silent
+// (the file is closed all the same).
+int finish_sent_file(int file);
+// Receiver of a copied file, after its stream: line, date and time, line,
+// close, and, given the file's path, its read-only attribute cleared.
+// -1 when the date and time did not come within 180 ticks a byte.
+int finish_received_file(int file, const char* path = nullptr);
+
+// Six bytes: seconds/2, minutes, hours, day, month, years since 1980.
 void send_file_time(int file);
-void receive_file_time(int file);
+// -1 (and nothing set) when a byte did not come within 180 ticks.
+int receive_file_time(int file);
 void copy_file_time(int source, int target);

@@ -146,6 +146,7 @@ TEST_P(BlockReceive, AgreesTakesTheDataAtTheAgreedSpeedAndMatchesTheChecksum) {
     const BlockResult r = receive_and_answer(buffer.data());
     expect_script_done();
     EXPECT_TRUE(r.matched);
+    EXPECT_FALSE(r.sender_silent);
     ASSERT_EQ(r.length, static_cast<int>(c.data.size()));
     EXPECT_TRUE(std::equal(c.data.begin(), c.data.end(), buffer.begin()));
     EXPECT_EQ(block_checksum, test::sum16(c.data));
@@ -358,6 +359,7 @@ TEST_P(BlockReceiveTimeout, ReturnsToCommandSpeedWithInterruptsOnAndAnswersNak) 
     const BlockResult r = receive_and_answer(buffer.data());
     fake_.clock().on_wait = nullptr;
     EXPECT_FALSE(r.matched);
+    EXPECT_TRUE(r.sender_silent);
     EXPECT_GE(ticks() - start, 180u);
     EXPECT_LE(ticks() - start, 190u);
     EXPECT_EQ(waited_at_transfer_speed, !c.checksum);

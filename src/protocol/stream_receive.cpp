@@ -1,0 +1,76 @@
+// The receiving block streams: blocks taken until the end-of-data marker,
+// each accepted block written to the file or the printer, each rejected one
+// answered SYN NAK for the sender to send again.
+#include "pc/pc.h"
+#include "protocol/block_streams.h"
+#include "protocol/link_commands.h"
+#include "protocol/stream_progress.h"
+#include "screen/printer.h"
+
+namespace {
+
+uint32_t g_received_total = 0;
+
+enum class Sink { kFile, kPrinter };
+
+struct Receiver {
+    Sink sink;
+    int file;
+    int attribute;  // progress texts; kNoProgress for none
+};
+
+// Write errors are not detected: the block is acknowledged all the same.
+void store(const Receiver& r, int length) {
+    if (r.sink == Sink::kFile) {
+        pc::dos_write(r.file, block_buffer, static_cast<uint16_t>(length));
+        return;
+    }
+    for (int i = 0; i < length; ++i) printer_put_char(block_buffer[i]);
+}
+
+// The sender resends a rejected block at once, so after a block whose
+// sender fell silent the next header is awaited for 180 ticks only.
+int receive_stream(const Receiver& r) {
+    g_received_total = 0;
+    bool last_rejected = false;
+    bool sender_silent = false;
+    for (;;) {
+        const int header = sender_silent ? block_header_wait_within(kControlWaitTicks) : block_header_wait();
+        if (header < 0) return -1;
+        // A sender ends a stream right after a rejection only when it gives
+        // the file up.
+        if (header == SUB) return last_rejected ? -1 : 0;
+        show_state(r.attribute, kReceivingData);
+        const BlockResult block = block_receive(block_buffer);
+        sender_silent = block.sender_silent;
+        last_rejected = !block.matched;
+        if (block.matched) {
+            store(r, block.length);
+            g_received_total += static_cast<uint32_t>(block.length);
+            show_state(r.attribute, kWaitingForRemote);
+            show_total(r.attribute, g_received_total);
+            block_ack();
+        } else {
+            show_state(r.attribute, kReceiverError);
+            block_nak();
+        }
+    }
+}
+
+}  // namespace
+
+int receive_blocks_shown(int file, int attribute) {
+    return receive_stream(Receiver{Sink::kFile, file, attribute});
+}
+
+int receive_blocks_to_file(int file) {
+    return receive_stream(Receiver{Sink::kFile, file, kNoProgress});
+}
+
+int receive_blocks_to_printer() {
+    return receive_stream(Receiver{Sink::kPrinter, -1, kNoProgress});
+}
+
+uint32_t stream_received_total() {
+    return g_received_total;
+}

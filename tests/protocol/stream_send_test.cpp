@@ -1,0 +1,309 @@
+// The sending block streams against a scripted receiver: a file cut into
+// blocks, rejected blocks sent again, the per-file limit of six rejections,
+// the verdict's time limit, and the progress texts.
+#include <string>
+#include <vector>
+
+#include "protocol/block_streams.h"
+#include "screen/colour_scheme.h"
+#include "stream_fixture.h"
+
+namespace {
+
+using namespace streamtest;
+
+struct SizeCase {
+    const char* name;
+    size_t size;
+    size_t blocks;
+};
+
+void PrintTo(const SizeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SendFile : public StreamTest, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(SendFile, CutsTheFileIntoBlocksOfAtMost16384Bytes) {
+    const SizeCase& c = GetParam();
+    const Bytes data = test::pattern_bytes(c.size, 11);
+    ASSERT_EQ(blocks_of(data).size(), c.blocks);
+    const int file = open_source("SOURCE.DAT", data);
+    peer_accepts_file(line(), data);
+    EXPECT_EQ(send_blocks(file), 0);
+    expect_script_done();
+    expect_command_state();
+    // The stream ends at the file's end; the marker is the caller's.
+    EXPECT_EQ(line().pending_receive(), 0u);
+    pc::dos_close(file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SendFile,
+                         ::testing::Values(SizeCase{"Empty", 0, 0}, SizeCase{"OneByte", 1, 1},
+                                           SizeCase{"ExactlyOneBlock", kBlockSize, 1},
+                                           SizeCase{"OneBlockAndOneByte", kBlockSize + 1, 2},
+                                           SizeCase{"ThreeBlocks", 40000, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StreamTest, SendsFromTheFilesCurrentPosition) {
+    const Bytes data = test::pattern_bytes(1000);
+    const int file = open_source("SOURCE.DAT", data);
+    pc::dos_seek(file, 600, pc::kSeekStart);
+    test::peer_receives_block(line(), Bytes(data.begin() + 600, data.end()));
+    test::peer_verdict(line(), ACK);
+    EXPECT_EQ(send_blocks(file), 0);
+    expect_script_done();
+    pc::dos_close(file);
+}
+
+// Rejections count per file, across its blocks: six are survived, each
+// rejected block is sent again unchanged, and the seventh ends the stream
+// with nothing more sent.
+struct RejectionCase {
+    const char* name;
+    std::vector<int> rejections;  // per block of a three-block file, before it is accepted
+    int result;
+};
+
+void PrintTo(const RejectionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SendRejections : public StreamTest, public ::testing::WithParamInterface<RejectionCase> {};
+
+TEST_P(SendRejections, SixPerFileAreSurvivedAndTheSeventhEndsTheStream) {
+    const RejectionCase& c = GetParam();
+    const Bytes data = test::pattern_bytes(40000, 5);
+    const std::vector<Bytes> blocks = blocks_of(data);
+    const int file = open_source("SOURCE.DAT", data);
+    int total = 0;
+    for (size_t b = 0; b < blocks.size(); ++b) {
+        for (int r = 0; r < c.rejections[b] && total < 7; ++r, ++total) {
+            test::peer_receives_block(line(), blocks[b]);
+            test::peer_verdict(line(), NAK);
+        }
+        if (total == 7) break;
+        test::peer_receives_block(line(), blocks[b]);
+        test::peer_verdict(line(), ACK);
+    }
+    EXPECT_EQ(send_blocks(file), c.result);
+    expect_script_done();  // and, after a seventh rejection, not a byte more
+    expect_command_state();
+    pc::dos_close(file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, SendRejections,
+    ::testing::Values(RejectionCase{"SixOnOneBlock", {0, 6, 0}, 0}, RejectionCase{"SixSpread", {2, 1, 3}, 0},
+                      RejectionCase{"SeventhOnOneBlock", {0, 7, 0}, -1},
+                      RejectionCase{"SeventhAcrossBlocks", {3, 3, 1}, -1},
+                      RejectionCase{"SeventhOnTheFirstBlock", {9, 0, 0}, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StreamTest, RejectionCountStartsAgainForEachFile) {
+    const Bytes data = test::pattern_bytes(100);
+    for (int f = 0; f < 2; ++f) {
+        for (int r = 0; r < 6; ++r) {
+            test::peer_receives_block(line(), data);
+            test::peer_verdict(line(), NAK);
+        }
+        test::peer_receives_block(line(), data);
+        test::peer_verdict(line(), ACK);
+    }
+    for (int f = 0; f < 2; ++f) {
+        const int file = open_source("F" + std::to_string(f) + ".DAT", data);
+        EXPECT_EQ(send_blocks(file), 0) << f;
+        pc::dos_close(file);
+    }
+    expect_script_done();
+}
+
+// Bytes around the verdict: the timed reads take control bytes only, and a
+// SYN followed by anything but ACK or NAK is passed over.
+TEST_F(StreamTest, VerdictIsTheByteAfterASynAmongOtherBytes) {
+    struct {
+        const char* name;
+        Bytes reply;
+    } cases[] = {
+        {"NoiseBefore", {'x', 0x00, SYN, ACK}},
+        {"NoiseBetween", {SYN, 'z', ACK}},
+        {"SynSohPassedOver", {SYN, SOH, SYN, ACK}},
+        {"AckWithoutSynIgnored", {ACK, NAK, SYN, ACK}},
+    };
+    const Bytes data = test::pattern_bytes(50);
+    for (const auto& c : cases) {
+        const int file = open_source("SOURCE.DAT", data);
+        test::peer_receives_block(line(), data);
+        line().reply(c.reply, test::kCommandSpeed);
+        EXPECT_EQ(send_blocks(file), 0) << c.name;
+        expect_script_done();
+        pc::dos_close(file);
+    }
+}
+
+TEST_F(StreamTest, TimedStreamEndsWhenNoVerdictComesWithin180Ticks) {
+    struct {
+        const char* name;
+        Bytes reply;  // then silence
+    } cases[] = {{"Nothing", {}}, {"OnlySyn", {SYN}}, {"OnlyNoise", {'a', 'b'}}};
+    const Bytes data = test::pattern_bytes(50);
+    for (const auto& c : cases) {
+        const int file = open_source("SOURCE.DAT", data);
+        test::peer_receives_block(line(), data);
+        line().reply(c.reply, test::kCommandSpeed);
+        const uint32_t start = ticks();
+        EXPECT_EQ(send_blocks(file), -1) << c.name;
+        EXPECT_GE(ticks() - start, 180u) << c.name;
+        EXPECT_LE(ticks() - start, 365u) << c.name;
+        expect_script_done();
+        pc::dos_close(file);
+    }
+}
+
+// A block whose receiver stopped echoing: the exchange runs out of time,
+// the receiver (still there) rejects the block, and it is sent again.
+TEST_F(StreamTest, BlockThatRanOutOfTimeIsRejectedAndSentAgain) {
+    const Agreement sync{1, 1, 2, 2};
+    settings.transfer_method = 2;
+    const Bytes data = test::pattern_bytes(80);
+    const int file = open_source("SOURCE.DAT", data);
+    test::peer_receives_block_until_ready(line(), 80, sync);
+    for (int i = 0; i < 30; ++i) line().expect({data[i]}).reply({data[i]}, 1);
+    line().expect({data[30]});  // its echo never comes
+    test::peer_receives_block(line(), data, sync);
+    test::peer_verdict(line(), ACK);
+    // The receiver rejects the block after its own time limit, when the
+    // sender is back at command speed.
+    bool rejected = false;
+    fake().clock().on_wait = [&] {
+        if (!rejected && line().sent().size() == 2 + 6 + 31 && fake().machine().uart(1).divisor() == 6) {
+            line().inject({SYN, NAK});
+            rejected = true;
+        }
+    };
+    EXPECT_EQ(send_blocks(file), 0);
+    fake().clock().on_wait = nullptr;
+    EXPECT_TRUE(rejected);
+    expect_script_done();
+    expect_command_state();
+    pc::dos_close(file);
+}
+
+TEST_F(StreamTest, BlockThatRanOutOfTimeWithoutAnyVerdictEndsTheStream) {
+    const Bytes data = test::pattern_bytes(80);
+    const int file = open_source("SOURCE.DAT", data);
+    test::peer_receives_block_until_ready(line(), 80);
+    line().expect(data);  // then neither end signal nor verdict
+    EXPECT_EQ(send_blocks(file), -1);
+    expect_script_done();
+    expect_command_state();
+    pc::dos_close(file);
+}
+
+TEST_F(StreamTest, UntimedStreamWaitsForALateVerdict) {
+    const Bytes data = test::pattern_bytes(50);
+    const int file = open_source("SOURCE.DAT", data);
+    test::peer_receives_block(line(), data);
+    // The receiver prints for 30 seconds before it answers.
+    const int64_t answer_at = fake().clock().monotonic_us() + 30000000;
+    bool answered = false;
+    fake().clock().on_wait = [&] {
+        if (!answered && line().unmet().empty() && fake().clock().monotonic_us() >= answer_at) {
+            line().inject({SYN, ACK});
+            answered = true;
+        }
+    };
+    EXPECT_EQ(send_blocks_untimed(file), 0);
+    fake().clock().on_wait = nullptr;
+    EXPECT_TRUE(answered);
+    expect_script_done();
+    pc::dos_close(file);
+}
+
+TEST_F(StreamTest, UntimedStreamStopsAtTheSeventhRejection) {
+    const Bytes data = test::pattern_bytes(50);
+    const int file = open_source("SOURCE.DAT", data);
+    for (int r = 0; r < 7; ++r) {
+        test::peer_receives_block(line(), data);
+        test::peer_verdict(line(), NAK);
+    }
+    EXPECT_EQ(send_blocks_untimed(file), -1);
+    expect_script_done();
+    pc::dos_close(file);
+}
+
+TEST_F(StreamTest, ReadOnlySourceIsSent) {
+    const Bytes data = test::pattern_bytes(300);
+    c_.file("RO.DAT", as_text(data)).read_only("RO.DAT");
+    const int file = pc::dos_open("C:\\RO.DAT", pc::kOpenRead);
+    ASSERT_GE(file, 0);
+    peer_accepts_file(line(), data);
+    EXPECT_EQ(send_blocks(file), 0);
+    expect_script_done();
+    pc::dos_close(file);
+}
+
+// ---- Progress texts -----------------------------------------------------
+
+constexpr int kAttribute = 0x1F;
+
+TEST_F(StreamTest, ShownStreamWritesItsStateAndTheRunningTotal) {
+    const Bytes data = test::pattern_bytes(40000, 9);
+    const std::vector<Bytes> blocks = blocks_of(data);
+    const int file = open_source("SOURCE.DAT", data);
+    // What the screen shows at each verdict the peer gives, and at each
+    // block it is sent.
+    std::vector<std::string> states;
+    std::vector<std::string> totals;
+    const int page = current_page;
+    auto look = [&] {
+        states.push_back(fake().text_at(15, 25, 18, page));
+        totals.push_back(fake().text_at(13, 43, 11, page));
+    };
+    for (size_t b = 0; b < blocks.size(); ++b) {
+        test::peer_receives_block(line(), blocks[b]);
+        if (b == 1) {
+            test::peer_verdict(line(), NAK);
+            test::peer_receives_block(line(), blocks[b]);
+        }
+        test::peer_verdict(line(), ACK);
+    }
+    // Look at the screen whenever the program waits with a new byte count
+    // sent.
+    size_t seen = 0;
+    fake().clock().on_wait = [&] {
+        if (line().sent().size() != seen) {
+            seen = line().sent().size();
+            look();
+        }
+    };
+    EXPECT_EQ(send_blocks_shown(file, kAttribute), 0);
+    fake().clock().on_wait = nullptr;
+    look();
+    expect_script_done();
+    EXPECT_NE(std::find(states.begin(), states.end(), "Sending Data      "), states.end());
+    EXPECT_NE(std::find(states.begin(), states.end(), "Waiting for Remote"), states.end());
+    EXPECT_NE(std::find(states.begin(), states.end(), "   - ERROR -      "), states.end());
+    EXPECT_NE(std::find(totals.begin(), totals.end(), "16384 bytes"), totals.end());
+    EXPECT_NE(std::find(totals.begin(), totals.end(), "32768 bytes"), totals.end());
+    EXPECT_EQ(totals.back(), "40000 bytes");
+    EXPECT_EQ(fake().attribute_at(13, 43, page), kAttribute);
+    EXPECT_EQ(fake().attribute_at(15, 25, page), kAttribute);
+    pc::dos_close(file);
+}
+
+TEST_F(StreamTest, UnshownStreamsLeaveTheScreenAlone) {
+    const Bytes data = test::pattern_bytes(100);
+    const std::string row13 = fake().row_text(13, current_page);
+    const std::string row15 = fake().row_text(15, current_page);
+    for (int variant = 0; variant < 2; ++variant) {
+        const int file = open_source("SOURCE.DAT", data);
+        peer_accepts_file(line(), data);
+        EXPECT_EQ(variant == 0 ? send_blocks(file) : send_blocks_untimed(file), 0);
+        pc::dos_close(file);
+    }
+    EXPECT_EQ(fake().row_text(13, current_page), row13);
+    EXPECT_EQ(fake().row_text(15, current_page), row15);
+}
+
+}  // namespace
