@@ -194,4 +194,27 @@ TEST_F(TwoMachines, QuitLocalSendsAnAckTheOtherMachineDrops) {
     EXPECT_TRUE(term_[1].running());
 }
 
+TEST_F(TwoMachines, QuitRemoteEndsTheOtherProgramAndThisOneGoesOn) {
+    ASSERT_TRUE(start());
+    test::TerminalProcess& local = term_[0];
+    test::TerminalProcess& remote = term_[1];
+    local.send_key(Key::kEnd);
+    ASSERT_TRUE(local.wait_until([&] { return local.cell(22, 50).pc_attribute() == 0x5E; })) << local.dump();
+    local.send_key(Key::kEnter);
+    ASSERT_TRUE(local.wait_for_text(13, 27, "Exit Remote Program   (Y/N)")) << local.dump();
+    local.send("Y");
+    ASSERT_TRUE(remote.wait_for_exit()) << remote.dump();
+    EXPECT_EQ(remote.exit_status(), 0);
+    EXPECT_FALSE(remote.alternate_screen());
+    EXPECT_TRUE(remote.terminal_in_line_mode());
+    // With the ACK in time the question goes and the main menu is back at
+    // once; without it "Remote Not Connected" would follow the question.
+    ASSERT_TRUE(local.wait_until([&] {
+        return !local.find_text("Exit Remote Program") && local.text(22, 50, 21) == "Quit Prog    - Remote" &&
+               local.cell(22, 50).pc_attribute() == 0x5E;
+    })) << local.dump();
+    EXPECT_FALSE(local.find_text("Remote Not Connected"));
+    EXPECT_TRUE(local.running());
+}
+
 }  // namespace

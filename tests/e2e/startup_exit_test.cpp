@@ -89,4 +89,45 @@ TEST_F(StartupExit, EndingGivesTheTerminalBackInLineMode) {
     EXPECT_EQ(far_end_reads(2, 1000), cable_test::Bytes{0x06});
 }
 
+// The Esc-intercept question during an untimed wait on the link: the other
+// machine sent only the ESC that starts a link command, so the request
+// server waits for the rest of it.
+TEST_F(StartupExit, EscDuringAWaitOnTheLinkAsksAndNGoesBackToTheWait) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(at_main_menu());
+    ASSERT_TRUE(far_end_writes({0x1B}));
+    term_.send("x");  // taken by the wait and lost
+    term_.send_key(Key::kEsc);
+    ASSERT_TRUE(term_.wait_for_text(14, 30, "Exit Program  (Y/N) ")) << term_.dump();
+    EXPECT_EQ(term_.text(12, 25, 30), "<Escape Key> Press Intercepted");
+    term_.send("q");
+    term_.send_key(Key::kEnter);
+    term_.send("n");
+    ASSERT_TRUE(term_.wait_until([&] { return !term_.find_text("Press Intercepted"); })) << term_.dump();
+    ASSERT_TRUE(at_main_menu()) << "the screen is back as it was";
+    // Still in the same wait: the rest of a batch-begin command is served.
+    ASSERT_TRUE(far_end_writes({0x3F, 0x41}));
+    ASSERT_TRUE(term_.wait_for_text(13, 28, "Processing Remote Request")) << term_.dump();
+    EXPECT_EQ(far_end_reads(1), cable_test::Bytes{0x06});
+    ASSERT_TRUE(far_end_writes({0x1B, 0x3F, 0x42}));
+    EXPECT_EQ(far_end_reads(1), cable_test::Bytes{0x06});
+    ASSERT_TRUE(term_.wait_until([&] { return !term_.find_text("Processing Remote Request"); })) << term_.dump();
+    EXPECT_EQ(attribute(4, 30), 0x5E) << "the keys typed during the wait never reached the menu";
+    ASSERT_TRUE(quit_with_esc());
+}
+
+TEST_F(StartupExit, EscDuringAWaitOnTheLinkThenYesEndsTheProgram) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(at_main_menu());
+    ASSERT_TRUE(far_end_writes({0x1B}));
+    term_.send_key(Key::kEsc);
+    ASSERT_TRUE(term_.wait_for_text(14, 30, "Exit Program  (Y/N) ")) << term_.dump();
+    term_.send("Y");
+    ASSERT_TRUE(term_.wait_for_exit()) << term_.dump();
+    EXPECT_EQ(term_.exit_status(), 0);
+    EXPECT_EQ(far_end_reads(2, 1000), cable_test::Bytes{0x06});
+    EXPECT_FALSE(term_.alternate_screen());
+    EXPECT_TRUE(term_.terminal_in_line_mode());
+}
+
 }  // namespace
