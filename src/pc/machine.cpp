@@ -43,6 +43,10 @@ void install_machine(Machine* m) {
     g_machine = m;
 }
 
+Machine* installed_machine() {
+    return g_machine;
+}
+
 Machine::Machine(const Parts& parts)
     : clock_(parts.clock),
       console_(parts.console),

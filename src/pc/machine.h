@@ -142,5 +142,7 @@ private:
 // The machine of this process.
 Machine& machine();
 void install_machine(Machine* machine);
+// The installed machine, or nullptr.
+Machine* installed_machine();
 
 }  // namespace pc

@@ -134,8 +134,9 @@ FakePc::FakePc(const FakePcOptions& options) {
     pc::install_machine(machine_.get());
 }
 
+// A newer FakePc may already have taken over; only the installed one leaves.
 FakePc::~FakePc() {
-    pc::install_machine(nullptr);
+    if (pc::installed_machine() == machine_.get()) pc::install_machine(nullptr);
 }
 
 std::string FakePc::row_text(int row, int page) {
