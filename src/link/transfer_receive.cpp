@@ -33,25 +33,25 @@ DataResult receive_data(uint8_t* buffer, int length, bool echo) {
     return r;
 }
 
-// The sender's checksum word, each byte within the transfer time limit.
-int receive_checksum() {
-    const int high = link_wait_byte(kTransferWaitTicks);
-    if (high < 0) return -1;
-    const int low = link_wait_byte(kTransferWaitTicks);
-    if (low < 0) return -1;
-    return high << 8 | low;
-}
+// The sender answers every step at once; one that does not within the
+// time limit has gone.
+constexpr BlockResult kSenderSilent = {0, false, true};
 
 }  // namespace
 
 BlockResult block_receive(uint8_t* buffer) {
     link_send_byte(ACK);
-    const int length = link_receive_word();
+    const int length = link_wait_word(kTransferWaitTicks);
+    if (length < 0) return kSenderSilent;
 
     link_send_word(static_cast<uint16_t>(settings.transfer_divisor));
-    const int16_t divisor = agree(settings.transfer_divisor, static_cast<int16_t>(link_receive_word()));
+    const int their_divisor = link_wait_word(kTransferWaitTicks);
+    if (their_divisor < 0) return kSenderSilent;
+    const int16_t divisor = agree(settings.transfer_divisor, static_cast<int16_t>(their_divisor));
     link_send_word(static_cast<uint16_t>(settings.transfer_method));
-    const int16_t method = agree(settings.transfer_method, static_cast<int16_t>(link_receive_word()));
+    const int their_method = link_wait_word(kTransferWaitTicks);
+    if (their_method < 0) return kSenderSilent;
+    const int16_t method = agree(settings.transfer_method, static_cast<int16_t>(their_method));
 
     enter_transfer_speed(static_cast<uint16_t>(divisor));
     pc::disable_interrupts();
@@ -65,7 +65,7 @@ BlockResult block_receive(uint8_t* buffer) {
     if (!data.complete) return BlockResult{data.stored, false, true};
 
     link_send_byte(kEndSignal);
-    const int checksum = receive_checksum();
+    const int checksum = link_wait_word(kTransferWaitTicks);
     if (checksum < 0) return BlockResult{data.stored, false, true};
     const bool length_valid = length >= 1 && length <= kBlockSize;
     return BlockResult{data.stored, length_valid && checksum == block_checksum, false};

@@ -40,9 +40,15 @@ int block_send(int length, const uint8_t* data) {
     link_wait_control();  // the receiver's ACK; the block goes on without it too
     link_send_word(static_cast<uint16_t>(length));
 
-    const int16_t divisor = agree(settings.transfer_divisor, static_cast<int16_t>(link_receive_word()));
+    // The receiver answers every step at once; one that does not within the
+    // time limit has gone.
+    const int their_divisor = link_wait_word(kTransferWaitTicks);
+    if (their_divisor < 0) return -1;
+    const int16_t divisor = agree(settings.transfer_divisor, static_cast<int16_t>(their_divisor));
     link_send_word(static_cast<uint16_t>(settings.transfer_divisor));
-    const int16_t method = agree(settings.transfer_method, static_cast<int16_t>(link_receive_word()));
+    const int their_method = link_wait_word(kTransferWaitTicks);
+    if (their_method < 0) return -1;
+    const int16_t method = agree(settings.transfer_method, static_cast<int16_t>(their_method));
     link_send_word(static_cast<uint16_t>(settings.transfer_method));
 
     // The ready signal comes at the transfer speed: only its arrival counts.

@@ -7,10 +7,11 @@
 constexpr int kBlockSize = 16384;
 
 // Sender: steps up to the checksum; the caller awaits the verdict.
-// Returns 0, or -1 when a wait at the transfer speed ran out (180 ticks):
-// the UART is then back at command speed with its interrupt on, no
-// checksum was sent, and the block is to be taken as rejected (a receiver
-// that is still there answers SYN NAK).
+// Returns 0, or -1 when the receiver stopped answering after its ACK (180
+// ticks at any step from the agreement to the end signal): the UART is
+// then at command speed with its interrupt on, no checksum was sent, and
+// the block is to be taken as rejected (a receiver that is still there
+// answers SYN NAK).
 int block_send(int length, const uint8_t* data);
 // Receiver: scans for SYN SOH or SYN SUB without a time limit; returns SOH
 // or SUB.
@@ -25,8 +26,9 @@ struct BlockResult {
 };
 // Receiver, after SOH: buffer of kBlockSize bytes. A length of 0 or more
 // than kBlockSize is taken off the line but never matches; so does a block
-// whose sender fell silent (180 ticks at the transfer speed), after which
-// the UART is back at command speed and interrupts are on.
+// whose sender stopped answering (180 ticks at any step from the length to
+// the checksum), after which the UART is at command speed and interrupts
+// are on.
 BlockResult block_receive(uint8_t* buffer);
 void block_ack();
 void block_nak();

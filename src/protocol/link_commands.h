@@ -55,6 +55,9 @@ int link_wait_control();
 int link_wait_any();
 // First byte within the given number of ticks; -1 on time-out.
 int link_wait_byte(int limit_ticks);
+// A 16-bit word, high byte first, each byte within the given number of
+// ticks; -1 when one does not come.
+int link_wait_word(int limit_ticks);
 // Drops bytes up to a CR and the one after it, each within the given number
 // of ticks of the one before; -1 when the other machine fell silent.
 int link_skip_line(int limit_ticks);

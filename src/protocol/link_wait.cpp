@@ -41,6 +41,14 @@ int link_wait_any() {
     return link_wait_byte(kAnyWaitTicks);
 }
 
+int link_wait_word(int limit_ticks) {
+    const int high = link_wait_byte(limit_ticks);
+    if (high < 0) return -1;
+    const int low = link_wait_byte(limit_ticks);
+    if (low < 0) return -1;
+    return high << 8 | low;
+}
+
 int link_skip_line(int limit_ticks) {
     for (;;) {
         const int byte = link_wait_byte(limit_ticks);

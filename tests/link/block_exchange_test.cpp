@@ -321,6 +321,55 @@ INSTANTIATE_TEST_SUITE_P(Waits, BlockSendTimeout,
                                            SenderTimeoutCase{"EchoStopsMidBlock", {2, 4, 1, 2}, 37}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A peer that answers the header and then falls silent, at each step of
+// the agreement: both sides come back at command speed by themselves.
+TEST_F(BlockExchange, SenderComesBackWhenTheAgreementStops) {
+    const Bytes data = test::pattern_bytes(10);
+    struct {
+        const char* name;
+        size_t words;  // of the receiver's two words, how many come
+    } cases[] = {{"NoDivisor", 0}, {"NoMethod", 1}};
+    for (const auto& c : cases) {
+        line().clear_sent();
+        line().expect({SYN, SOH}).reply({ACK}, kCommandSpeed).expect(test::word_bytes(10));
+        if (c.words >= 1) line().reply(test::word_bytes(1), kCommandSpeed).expect(test::word_bytes(1));
+        const uint32_t start = ticks();
+        EXPECT_EQ(block_send(10, data.data()), -1) << c.name;
+        EXPECT_GE(ticks() - start, 180u) << c.name;
+        EXPECT_LE(ticks() - start, 185u) << c.name;
+        expect_script_done();
+        EXPECT_EQ(line().sent().size(), 4u + 2 * c.words) << c.name;
+        EXPECT_EQ(line().divisor_history(), std::vector<uint16_t>{kCommandSpeed});
+        expect_command_state();
+    }
+}
+
+TEST_F(BlockExchange, ReceiverComesBackWhenTheAgreementStops) {
+    struct {
+        const char* name;
+        Bytes replies;  // after the header
+        Bytes sent;     // the receiver's answers
+    } cases[] = {{"NoLength", {}, {ACK}},
+                 {"NoDivisor", {0x00, 0x0A}, {ACK, 0x00, 0x01}},
+                 {"NoMethod", {0x00, 0x0A, 0x00, 0x01}, {ACK, 0x00, 0x01, 0x00, 0x01}}};
+    std::vector<uint8_t> buffer(kBlockSize);
+    for (const auto& c : cases) {
+        line().clear_sent();
+        line().inject({SYN, SOH});
+        line().inject(c.replies);
+        ASSERT_EQ(block_header_wait(), SOH);
+        const uint32_t start = ticks();
+        const BlockResult r = block_receive(buffer.data());
+        EXPECT_FALSE(r.matched) << c.name;
+        EXPECT_TRUE(r.sender_silent) << c.name;
+        EXPECT_GE(ticks() - start, 180u) << c.name;
+        EXPECT_LE(ticks() - start, 185u) << c.name;
+        EXPECT_EQ(line().sent(), c.sent) << c.name;
+        EXPECT_EQ(line().divisor_history(), std::vector<uint16_t>{kCommandSpeed});
+        expect_command_state();
+    }
+}
+
 struct ReceiverTimeoutCase {
     const char* name;
     Agreement agreement;
