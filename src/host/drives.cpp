@@ -51,10 +51,26 @@ void pack_time(time_t seconds, uint16_t* time, uint16_t* date) {
 // The host user cannot write the file: its write bit for the user's class
 // is clear. The superuser counts as the owner, so that a file it cannot
 // change by the bits alone still shows read-only, as DOS would show it.
+struct HostUser {
+    uid_t uid;
+    std::vector<gid_t> groups;
+    HostUser() : uid(geteuid()) {
+        groups.push_back(getegid());
+        const int count = getgroups(0, nullptr);
+        if (count > 0) {
+            std::vector<gid_t> more(static_cast<size_t>(count));
+            const int got = getgroups(count, more.data());
+            if (got > 0) groups.insert(groups.end(), more.begin(), more.begin() + got);
+        }
+    }
+};
+
 bool read_only(const struct stat& st) {
-    const uid_t uid = geteuid();
-    if (uid == 0 || uid == st.st_uid) return !(st.st_mode & S_IWUSR);
-    if (getegid() == st.st_gid) return !(st.st_mode & S_IWGRP);
+    static const HostUser user;
+    if (user.uid == 0 || user.uid == st.st_uid) return !(st.st_mode & S_IWUSR);
+    if (std::find(user.groups.begin(), user.groups.end(), st.st_gid) != user.groups.end()) {
+        return !(st.st_mode & S_IWGRP);
+    }
     return !(st.st_mode & S_IWOTH);
 }
 
@@ -125,62 +141,95 @@ bool HostDrive::volume_label(char name[pc::kDosNameSize]) {
     return !label_.empty();
 }
 
-int HostDrive::scan(const std::string& directory, std::vector<HostEntry>* entries) {
-    entries->clear();
+bool HostDrive::examine(const std::string& directory, const std::string& name, HostEntry* e) const {
+    e->host_name = name;
+    e->path = directory == "/" ? "/" + name : directory + "/" + name;
+    e->real_path = e->path;
+    struct stat st;
+    if (lstat(e->path.c_str(), &st) < 0) return false;
+    if (S_ISLNK(st.st_mode)) {
+        e->real_path = real_path_of(e->path);
+        if (e->real_path.empty() || !inside(e->real_path) || ::stat(e->real_path.c_str(), &st) < 0) return false;
+    }
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return false;
+    e->entry = entry_for(e->entry.name, name, st);
+    return true;
+}
+
+int HostDrive::scan(const std::string& directory, bool fresh, const std::vector<HostEntry>** entries) {
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    struct stat dir_st;
+    if (::stat(directory.c_str(), &dir_st) < 0) return dos_error(errno, pc::kDosPathNotFound);
+    Scan& cached = scans_[directory];
+    const bool unchanged = cached.settled && cached.inode == dir_st.st_ino &&
+                           cached.modified.tv_sec == dir_st.st_mtim.tv_sec &&
+                           cached.modified.tv_nsec == dir_st.st_mtim.tv_nsec &&
+                           cached.changed.tv_sec == dir_st.st_ctim.tv_sec &&
+                           cached.changed.tv_nsec == dir_st.st_ctim.tv_nsec;
+    if (!fresh && unchanged) {
+        *entries = &cached.entries;
+        return 0;
+    }
+
     DIR* d = opendir(directory.c_str());
     if (!d) return dos_error(errno, pc::kDosPathNotFound);
-    std::vector<std::pair<HostEntry, struct stat>> found;
+    std::vector<HostEntry> found;
     while (dirent* de = readdir(d)) {
         const std::string name = de->d_name;
         if (name == "." || name == "..") continue;
         HostEntry e;
-        e.host_name = name;
-        e.path = directory == "/" ? "/" + name : directory + "/" + name;
-        e.real_path = e.path;
-        struct stat st;
-        if (lstat(e.path.c_str(), &st) < 0) continue;
-        if (S_ISLNK(st.st_mode)) {
-            e.real_path = real_path_of(e.path);
-            if (e.real_path.empty() || !inside(e.real_path) || ::stat(e.real_path.c_str(), &st) < 0) continue;
-        }
-        if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) continue;
-        found.emplace_back(std::move(e), st);
+        if (examine(directory, name, &e)) found.push_back(std::move(e));
     }
     closedir(d);
     std::sort(found.begin(), found.end(),
-              [](const auto& a, const auto& b) { return a.first.host_name < b.first.host_name; });
+              [](const HostEntry& a, const HostEntry& b) { return a.host_name < b.host_name; });
 
     // Names given before stay; free 8.3 names come next, aliases last.
     const std::map<std::string, std::string>& old = names_[directory];
     std::map<std::string, std::string> given;
     std::set<std::string> taken;
-    for (auto& [e, st] : found) {
+    for (const auto& e : found) {
         auto it = old.find(e.host_name);
         if (it != old.end() && !taken.count(it->second)) {
             given[e.host_name] = it->second;
             taken.insert(it->second);
         }
     }
-    for (auto& [e, st] : found) {
+    for (const auto& e : found) {
         std::string own;
         if (given.count(e.host_name) || !is_short_name(e.host_name, &own) || taken.count(own)) continue;
         given[e.host_name] = own;
         taken.insert(own);
     }
-    for (auto& [e, st] : found) {
+    // Numbers already tried for a stem are taken and stay so: the next name
+    // of that stem starts after them.
+    std::map<std::string, int> next_number;
+    for (const auto& e : found) {
         if (given.count(e.host_name)) continue;
-        const std::string alias =
-            short_name_for(e.host_name, [&](const std::string& n) { return taken.count(n) > 0; });
+        int& next = next_number[alias_name(e.host_name, 1)];
+        int used = 0;
+        const std::string alias = short_name_for(
+            e.host_name, [&](const std::string& n) { return taken.count(n) > 0; }, next, &used);
+        if (used > 0) next = used + 1;
         given[e.host_name] = alias;
         taken.insert(alias);
     }
-    for (auto& [e, st] : found) {
-        e.entry = entry_for(given[e.host_name], e.host_name, st);
-        entries->push_back(std::move(e));
+    for (auto& e : found) {
+        const std::string& name = given[e.host_name];
+        std::memset(e.entry.name, 0, sizeof e.entry.name);
+        std::strncpy(e.entry.name, name.c_str(), sizeof e.entry.name - 1);
     }
     names_[directory] = std::move(given);
-    std::sort(entries->begin(), entries->end(),
+    std::sort(found.begin(), found.end(),
               [](const HostEntry& a, const HostEntry& b) { return std::strcmp(a.entry.name, b.entry.name) < 0; });
+
+    cached.inode = dir_st.st_ino;
+    cached.modified = dir_st.st_mtim;
+    cached.changed = dir_st.st_ctim;
+    cached.settled = now.tv_sec - std::max(dir_st.st_mtim.tv_sec, dir_st.st_ctim.tv_sec) >= 2;
+    cached.entries = std::move(found);
+    *entries = &cached.entries;
     return 0;
 }
 
@@ -190,16 +239,21 @@ int HostDrive::find(const pc::DosPath& path, int depth, HostEntry* found) {
     found->host_name.clear();
     found->path = found->real_path = root_;
     found->entry = entry_for("\\", "", st);
-    std::vector<HostEntry> entries;
     for (int i = 0; i < depth; ++i) {
         const bool last = i == depth - 1;
         if (!(found->entry.attribute & pc::kAttrDirectory)) return -pc::kDosPathNotFound;
-        const int r = scan(found->real_path, &entries);
+        const std::string directory = found->real_path;
+        const std::vector<HostEntry>* entries = nullptr;
+        const int r = scan(directory, false, &entries);
         if (r < 0) return r;
-        auto it = std::find_if(entries.begin(), entries.end(),
+        auto it = std::find_if(entries->begin(), entries->end(),
                                [&](const HostEntry& e) { return std::strcmp(e.entry.name, path.part[i]) == 0; });
-        if (it == entries.end()) return last ? -pc::kDosFileNotFound : -pc::kDosPathNotFound;
-        *found = std::move(*it);
+        if (it == entries->end()) return last ? -pc::kDosFileNotFound : -pc::kDosPathNotFound;
+        // Its details as they are now, not as the scan saw them.
+        HostEntry now;
+        std::strcpy(now.entry.name, it->entry.name);
+        if (!examine(directory, it->host_name, &now)) return last ? -pc::kDosFileNotFound : -pc::kDosPathNotFound;
+        *found = std::move(now);
     }
     return 0;
 }
@@ -225,11 +279,11 @@ int HostDrive::list(const pc::DosPath& directory, std::vector<pc::DriveEntry>* e
     int r = find(directory, directory.depth, &dir);
     if (r < 0) return r == -pc::kDosFileNotFound ? -pc::kDosPathNotFound : r;
     if (!(dir.entry.attribute & pc::kAttrDirectory)) return -pc::kDosPathNotFound;
-    std::vector<HostEntry> found;
-    r = scan(dir.real_path, &found);
+    const std::vector<HostEntry>* found = nullptr;
+    r = scan(dir.real_path, true, &found);
     if (r < 0) return r;
     entries->clear();
-    for (auto& e : found) entries->push_back(e.entry);
+    for (const auto& e : *found) entries->push_back(e.entry);
     return 0;
 }
 

@@ -5,6 +5,8 @@
 // directory, is not part of the drive.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -52,21 +54,39 @@ private:
         pc::DriveEntry entry;
     };
 
+    // What a directory held when it was last read in full, for finding
+    // names along a path without reading every directory on the way again.
+    // It is used only while the directory's own times show no change since,
+    // and only when those times were already old at the reading, so that a
+    // change within the file system's timestamp step is never missed.
+    struct Scan {
+        ino_t inode = 0;
+        timespec modified{};
+        timespec changed{};
+        bool settled = false;
+        std::vector<HostEntry> entries;
+    };
+
     HostDrive(std::string root, std::string label) : root_(std::move(root)), label_(std::move(label)) {}
     bool inside(const std::string& real_path) const;
+    // Looks at one host entry: false when it is no part of the drive.
+    bool examine(const std::string& directory, const std::string& name, HostEntry* entry) const;
     // The drive's entries in a host directory (by real path), with their DOS
-    // names, which stay the same for the run.
-    int scan(const std::string& directory, std::vector<HostEntry>* entries);
-    // The entry at the first depth parts of path (depth 0: the root).
+    // names, which stay the same for the run. Entries read from an earlier
+    // scan (fresh false) have their names right but maybe old sizes and times.
+    // The result stays valid until the directory is scanned again.
+    int scan(const std::string& directory, bool fresh, const std::vector<HostEntry>** entries);
+    // The entry at the first depth parts of path (depth 0: the root), with
+    // its details as they are now.
     int find(const pc::DosPath& path, int depth, HostEntry* found);
     // The real path of the directory that is to hold path's last part.
     int parent_of(const pc::DosPath& path, std::string* directory);
     bool is_open(int file) const;
-
     std::string root_;   // real path of the drive's directory
     std::string label_;
     // Per host directory: host name -> DOS name.
     std::map<std::string, std::map<std::string, std::string>> names_;
+    std::map<std::string, Scan> scans_;  // per host directory
     std::vector<int> open_files_;
 };
 

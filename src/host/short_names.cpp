@@ -47,12 +47,18 @@ std::string alias_name(const std::string& host_name, int n) {
 }
 
 std::string short_name_for(const std::string& host_name,
-                           const std::function<bool(const std::string&)>& taken) {
+                           const std::function<bool(const std::string&)>& taken, int first, int* number) {
     std::string own;
-    if (is_short_name(host_name, &own) && !taken(own)) return own;
-    for (int n = 1;; ++n) {
+    if (is_short_name(host_name, &own) && !taken(own)) {
+        if (number) *number = 0;
+        return own;
+    }
+    for (int n = first < 1 ? 1 : first;; ++n) {
         std::string alias = alias_name(host_name, n);
-        if (!taken(alias)) return alias;
+        if (!taken(alias)) {
+            if (number) *number = n;
+            return alias;
+        }
     }
 }
 

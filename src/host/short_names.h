@@ -19,8 +19,12 @@ bool is_short_name(const std::string& host_name, std::string* dos_name = nullptr
 std::string alias_name(const std::string& host_name, int n);
 
 // The DOS name of a host name among the names already given (taken): its own
-// when it is a DOS name that is free, otherwise the first free alias.
+// when it is a DOS name that is free, otherwise the first free alias from
+// number first on. The number used goes into *number (0 for its own name), so
+// that a caller naming many files of one stem need not try the same numbers
+// again.
 std::string short_name_for(const std::string& host_name,
-                           const std::function<bool(const std::string&)>& taken);
+                           const std::function<bool(const std::string&)>& taken, int first = 1,
+                           int* number = nullptr);
 
 }  // namespace host

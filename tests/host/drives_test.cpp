@@ -6,7 +6,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/drives.h"
@@ -133,6 +135,24 @@ TEST_F(HostDriveTest, ImpossibleTimeWordsStillSetAValidTime) {
     EXPECT_EQ(time, 23 << 11);
     EXPECT_EQ(date, (10 << 9) | (1 << 5) | 1);
     drive_->close(f);
+}
+
+TEST_F(HostDriveTest, DirectoryReadBeforeStillShowsEveryChange) {
+    dir_.file("sub/old.txt", "old").file("sub/keep.txt", "1");
+    // Let the directory's times age past the file system's timestamp step:
+    // only then is a directory's scan kept for finding names.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    EXPECT_EQ(read_file(*drive_, dos_path({"SUB", "OLD.TXT"})), "old");
+    // A file that grows leaves its directory as it was; its size is new.
+    dir_.file("sub/keep.txt", "12345");
+    pc::DriveEntry e;
+    ASSERT_EQ(drive_->stat(dos_path({"SUB", "KEEP.TXT"}), &e), 0);
+    EXPECT_EQ(e.size, 5u);
+    // Names that come and go change the directory.
+    std::remove(dir_.host_path("sub/old.txt").c_str());
+    dir_.file("sub/new.txt", "new");
+    EXPECT_EQ(read_file(*drive_, dos_path({"SUB", "OLD.TXT"})), "error -2");
+    EXPECT_EQ(read_file(*drive_, dos_path({"SUB", "NEW.TXT"})), "new");
 }
 
 TEST_F(HostDriveTest, RootIsReadableUntilItGoes) {

@@ -94,4 +94,16 @@ TEST(ShortNames, CollisionsTakeTheNextFreeNumber) {
     }
 }
 
+TEST(ShortNames, SearchForAFreeAliasStartsWhereTheCallerSays) {
+    const std::set<std::string> taken{"LONGFI~1.TXT", "LONGFI~7.TXT"};
+    auto is_taken = [&](const std::string& n) { return taken.count(n) > 0; };
+    int number = -1;
+    EXPECT_EQ(host::short_name_for("longfilename.txt", is_taken, 1, &number), "LONGFI~2.TXT");
+    EXPECT_EQ(number, 2);
+    EXPECT_EQ(host::short_name_for("longfilename.txt", is_taken, 7, &number), "LONGFI~8.TXT");
+    EXPECT_EQ(number, 8);
+    EXPECT_EQ(host::short_name_for("SHORT.TXT", is_taken, 7, &number), "SHORT.TXT");
+    EXPECT_EQ(number, 0);
+}
+
 }  // namespace
