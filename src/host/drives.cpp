@@ -161,7 +161,15 @@ int HostDrive::scan(const std::string& directory, bool fresh, const std::vector<
     clock_gettime(CLOCK_REALTIME, &now);
     struct stat dir_st;
     if (::stat(directory.c_str(), &dir_st) < 0) return dos_error(errno, pc::kDosPathNotFound);
+    if (scans_.size() >= kMaxScans && !scans_.count(directory)) {
+        auto oldest = scans_.begin();
+        for (auto it = scans_.begin(); it != scans_.end(); ++it) {
+            if (it->second.last_use < oldest->second.last_use) oldest = it;
+        }
+        scans_.erase(oldest);
+    }
     Scan& cached = scans_[directory];
+    cached.last_use = ++scan_clock_;
     const bool unchanged = cached.settled && cached.inode == dir_st.st_ino &&
                            cached.modified.tv_sec == dir_st.st_mtim.tv_sec &&
                            cached.modified.tv_nsec == dir_st.st_mtim.tv_nsec &&

@@ -64,8 +64,10 @@ private:
         timespec modified{};
         timespec changed{};
         bool settled = false;
+        uint64_t last_use = 0;
         std::vector<HostEntry> entries;
     };
+    static constexpr size_t kMaxScans = 64;  // the directories of the latest paths
 
     HostDrive(std::string root, std::string label) : root_(std::move(root)), label_(std::move(label)) {}
     bool inside(const std::string& real_path) const;
@@ -74,7 +76,7 @@ private:
     // The drive's entries in a host directory (by real path), with their DOS
     // names, which stay the same for the run. Entries read from an earlier
     // scan (fresh false) have their names right but maybe old sizes and times.
-    // The result stays valid until the directory is scanned again.
+    // The result stays valid until the next scan.
     int scan(const std::string& directory, bool fresh, const std::vector<HostEntry>** entries);
     // The entry at the first depth parts of path (depth 0: the root), with
     // its details as they are now.
@@ -86,7 +88,8 @@ private:
     std::string label_;
     // Per host directory: host name -> DOS name.
     std::map<std::string, std::map<std::string, std::string>> names_;
-    std::map<std::string, Scan> scans_;  // per host directory
+    std::map<std::string, Scan> scans_;  // per host directory, the latest few
+    uint64_t scan_clock_ = 0;
     std::vector<int> open_files_;
 };
 
