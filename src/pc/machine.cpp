@@ -110,8 +110,13 @@ void Machine::outb(uint16_t port, uint8_t value) {
     if (port == 0x21) {
         pic_mask_ = value;
     } else if (port == 0x20) {
-        if ((value & 0xF8) == 0x60) pic_in_service_ &= static_cast<uint8_t>(~(1u << (value & 7)));
-        else if (value == 0x20) pic_in_service_ = 0;  // non-specific end of interrupt
+        if ((value & 0xF8) == 0x60) {
+            pic_in_service_ &= static_cast<uint8_t>(~(1u << (value & 7)));  // specific
+        } else if (value == 0x20) {
+            // Non-specific: ends the highest-priority line in service, the
+            // lowest-numbered one.
+            pic_in_service_ &= static_cast<uint8_t>(pic_in_service_ - 1);
+        }
     } else {
         for (int i = 0; i < kPorts; ++i) {
             if (port >= kPortBase[i] && port < kPortBase[i] + 8) {
@@ -238,13 +243,23 @@ void Machine::idle_poll() {
         if (key_timeout >= 0 && key_timeout < timeout) timeout = key_timeout;
     }
     int handles[kPorts + 1];
-    int count = 0;
-    if (console_ && console_->wait_handle() >= 0) handles[count++] = console_->wait_handle();
-    for (auto& u : uarts_) {
-        if (u.present() && u.line()->wait_handle() >= 0) handles[count++] = u.line()->wait_handle();
-    }
+    const int count = wait_handles(handles);
     if (timeout > 0) clock_->wait(handles, count, timeout);
     idle_polls_ = 0;
+}
+
+// The host handles whose input would be news to the program: the terminal,
+// and each line whose UART could take a byte now. A UART still holding a
+// byte nobody takes (its port closed or never opened, its line masked)
+// leaves its line out: more bytes behind it keep the handle readable and
+// the wait would end at once, again and again, a busy loop while idle.
+int Machine::wait_handles(int* handles) const {
+    int count = 0;
+    if (console_ && console_->wait_handle() >= 0) handles[count++] = console_->wait_handle();
+    for (const Uart& u : uarts_) {
+        if (u.present() && !u.data_ready() && u.line()->wait_handle() >= 0) handles[count++] = u.line()->wait_handle();
+    }
+    return count;
 }
 
 // ---- Clock --------------------------------------------------------------

@@ -101,6 +101,7 @@ private:
     void poll_console();
     void maybe_present(int64_t now);
     int64_t next_tick_us();
+    int wait_handles(int* handles) const;  // at most kPorts + 1
 
     Clock* clock_;
     Console* console_;

@@ -20,7 +20,8 @@ std::string hex(const Bytes& data) {
     return out;
 }
 
-void VirtualClock::wait(const int*, int, int64_t timeout_us) {
+void VirtualClock::wait(const int* handles, int count, int64_t timeout_us) {
+    last_wait_handles.assign(handles, handles + count);
     if (on_wait) on_wait();
     now_us_ += timeout_us > 0 ? timeout_us : 1;
     if (now_us_ > limit_us) {

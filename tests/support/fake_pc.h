@@ -36,6 +36,8 @@ public:
     void set_time_of_day(int64_t us) { time_of_day_start_us_ = us - now_us_; }
     // Called at every wait, so a scripted peer can release its next bytes.
     std::function<void()> on_wait;
+    // The host handles the last wait would have woken on.
+    std::vector<int> last_wait_handles;
 
 private:
     int64_t now_us_ = 1000000;
@@ -59,6 +61,10 @@ public:
     void transmit(uint8_t byte) override;
     int receive() override;
     void apply_line(uint16_t divisor, uint8_t line_control) override;
+    // A stand-in host handle (the line has none unless given one), to see
+    // which lines an idle machine would wake on.
+    int wait_handle() const override { return wait_handle_; }
+    void set_wait_handle(int handle) { wait_handle_ = handle; }
 
     const Bytes& sent() const { return sent_; }
     void clear_sent() { sent_.clear(); }
@@ -86,6 +92,7 @@ private:
     std::string mismatch_;
     uint16_t divisor_ = 12;
     std::vector<uint16_t> divisors_;
+    int wait_handle_ = -1;
 };
 
 class FakeConsole : public pc::Console {
