@@ -24,8 +24,12 @@ std::atomic<bool> g_ran{false};
 std::atomic<bool> g_in_signal{false};
 bool g_installed = false;
 
-constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Every signal whose default action ends the process: left to that default,
+// one of them (kill -USR1, an alarm, a write to a closed pipe) would leave
+// the terminal raw.
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP,  SIGINT,    SIGQUIT,   SIGPIPE, SIGALRM, SIGUSR1,
+                                  SIGUSR2, SIGPWR,  SIGVTALRM, SIGPROF,   SIGXCPU, SIGXFSZ, SIGSTKFLT};
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
 
 struct sigaction g_previous_fatal[sizeof kFatalSignals / sizeof kFatalSignals[0]];
 

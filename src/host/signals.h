@@ -11,10 +11,12 @@ namespace host {
 
 using Cleanup = void (*)(void* context);
 
-// Registers a cleanup and, the first time, installs the handlers for
-// SIGTERM, SIGHUP, SIGINT, SIGQUIT and the fatal signals (SIGSEGV, SIGBUS,
-// SIGFPE, SIGILL, SIGABRT, which end the process as they would have after
-// the cleanups). Returns 0, or -1 when the registry is full.
+// Registers a cleanup and, the first time, installs the handlers for every
+// signal that would end the process: SIGTERM, SIGHUP, SIGINT, SIGQUIT and
+// the others whose default is to end it (SIGPIPE, SIGALRM, SIGUSR1 ...), and
+// the fatal signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS,
+// SIGTRAP, which end the process as they would have after the cleanups).
+// Returns 0, or -1 when the registry is full.
 int add_cleanup(Cleanup cleanup, void* context);
 int add_cleanup(void (*cleanup)());
 // Forgets a cleanup (an object that registered itself and goes away).

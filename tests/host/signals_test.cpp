@@ -49,7 +49,9 @@ TEST_P(SignalsEnding, CleanupsRunNewestFirstThenExitWith128PlusSignal) {
         ::testing::ExitedWithCode(128 + s), "^\\[second\\]\\[first\\]$");
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SignalsEnding, ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT),
+INSTANTIATE_TEST_SUITE_P(Signals, SignalsEnding,
+                         ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2,
+                                           SIGXCPU),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 TEST_F(Signals, CleanupsKnowTheyRunInASignalHandler) {
@@ -99,6 +101,23 @@ TEST_F(Signals, AbortRunsCleanupsAndStillAborts) {
         },
         ::testing::KilledBySignal(SIGABRT), "\\[first\\]");
 }
+
+class SignalsFatal : public Signals, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SignalsFatal, RunCleanupsAndStillEndAsTheSignal) {
+    const int s = GetParam();
+    EXPECT_EXIT(
+        {
+            host::add_cleanup(first);
+            raise(s);
+            say("[not reached]");
+            std::_Exit(0);
+        },
+        ::testing::KilledBySignal(s), "^\\[first\\]$");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalsFatal, ::testing::Values(SIGSYS, SIGTRAP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 TEST_F(Signals, HangupFoundByReading) {
     EXPECT_EXIT(

@@ -310,7 +310,9 @@ TEST_P(TerminalConsoleSignals, SignalGivesTheTerminalBack) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, TerminalConsoleSignals,
                          ::testing::Values(EndingSignal{"term", SIGTERM}, EndingSignal{"hup", SIGHUP},
-                                           EndingSignal{"int", SIGINT}, EndingSignal{"quit", SIGQUIT}),
+                                           EndingSignal{"int", SIGINT}, EndingSignal{"quit", SIGQUIT},
+                                           EndingSignal{"usr1", SIGUSR1}, EndingSignal{"alrm", SIGALRM},
+                                           EndingSignal{"pipe", SIGPIPE}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A signal while the terminal's own screen shows leaves it alone.

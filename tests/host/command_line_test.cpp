@@ -1,0 +1,121 @@
+// The zanthir command's own answers, before any screen: help and version,
+// and a clear error with exit status 2 for anything it cannot run with.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct CommandRun {
+    int status = -1;  // exit status, or -1 when it did not end by itself
+    std::string out;
+    std::string err;
+};
+
+// Reads the whole of a pipe, up to the deadline.
+std::string read_all(int fd, std::chrono::steady_clock::time_point deadline) {
+    std::string text;
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd p{fd, POLLIN, 0};
+        if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) return text;
+        char buf[4096];
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n <= 0) return text;
+        text.append(buf, static_cast<size_t>(n));
+    }
+}
+
+// Runs zanthir with the arguments, standard input from /dev/null and its
+// output into pipes (no terminal).
+CommandRun run_zanthir(const std::vector<std::string>& args) {
+    std::vector<std::string> all = {ZANTHIR_BIN};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int out[2], err[2];
+    CommandRun run;
+    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return run;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null_in = open("/dev/null", O_RDONLY);
+        dup2(null_in, 0);
+        dup2(out[1], 1);
+        dup2(err[1], 2);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    close(err[1]);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    run.out = read_all(out[0], deadline);
+    run.err = read_all(err[0], deadline);
+    close(out[0]);
+    close(err[0]);
+    // Its output is all read; the process itself ends a moment later.
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) != pid) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return run;
+        }
+        usleep(2000);
+    }
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+TEST(CommandLine, HelpAndVersion) {
+    const CommandRun help = run_zanthir({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: zanthir [--com1 PATH]", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("--printer"), std::string::npos);
+    EXPECT_EQ(help.err, "");
+    const CommandRun version = run_zanthir({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("zanthir ", 0), 0u) << version.out;
+}
+
+struct Refusal {
+    const char* name;
+    std::vector<std::string> args;
+    const char* reason;
+};
+
+class CommandLineRefused : public ::testing::TestWithParam<Refusal> {};
+
+// One line that says what is wrong and where to look, status 2, and
+// nothing drawn.
+TEST_P(CommandLineRefused, ExitsWithStatusTwoAndAClearError) {
+    const CommandRun run = run_zanthir(GetParam().args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err.rfind("zanthir: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(GetParam().reason), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Try 'zanthir --help'."), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CommandLineRefused,
+    ::testing::Values(Refusal{"unknown_option", {"--fast"}, "unknown option '--fast'"},
+                      Refusal{"missing_port_path", {"--com2"}, "--com2 wants a device path"},
+                      Refusal{"bad_drive", {"--drive", "C"}, "L=DIR"},
+                      Refusal{"missing_drive_directory", {"--drive", "D=/no/such/zanthir/dir"}, "does not exist"},
+                      Refusal{"bad_printer", {"--printer", "|"}, "--printer wants"},
+                      Refusal{"no_terminal",
+                              {"--drive", "C=/tmp", "--com1", "/no/such/port", "--printer", "/dev/null"},
+                              "must be a terminal"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
