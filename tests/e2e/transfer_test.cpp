@@ -299,24 +299,33 @@ TEST_F(TransferTest, LightNoiseIsSurvivedThroughResends) {
 
 // Noise so heavy that no block gets through: the file is given up, the
 // operator told, and no incomplete copy stays on either machine.
-TEST_F(TransferTest, HeavyNoiseGivesFileUpTellsOperatorAndRemovesTarget) {
-    const std::string content = pattern(16384, 8);
-    requester_dir_.file("LOST.BIN", content);
-    server_dir_.file("LOST.BIN", content);
-    start_server(1, 1, {"--noise", "1e-4", "--seed", "11"});
+class HeavyNoise : public TransferTest {
+protected:
+    void SetUp() override {
+        requester_dir_.file("LOST.BIN", content_);
+        server_dir_.file("LOST.BIN", content_);
+        start_server(1, 1, {"--noise", "1e-4", "--seed", "11"});
+    }
+    const std::string content_ = pattern(16384, 8);
+};
 
+TEST_F(HeavyNoise, PutGivenUpTellsOperatorAndErasesRemoteCopy) {
     start_requester({"put", "C:/LOST.BIN", "C:/GONE.BIN"});
     ASSERT_TRUE(told_not_received("C:/GONE.BIN", 90s)) << requester().dump() << "\nserver:\n" << server_.dump();
     requester().send(" ");
-    Outcome put = finish_requester();
+    const Outcome put = finish_requester();
     EXPECT_TRUE(begins(put.line, "put -1"));
     EXPECT_FALSE(server_dir_.exists("GONE.BIN"));
+    EXPECT_TRUE(server_at_main_menu(10s)) << server_.dump();
+}
 
+TEST_F(HeavyNoise, FetchGivenUpTellsOperatorAndRemovesLocalCopy) {
     start_requester({"fetch", "C:/LOST.BIN", "C:/GOT.BIN", "LOST.BIN"});
     ASSERT_TRUE(told_not_received("C:/GOT.BIN", 90s)) << requester().dump() << "\nserver:\n" << server_.dump();
     requester().send(" ");
     finish_requester();
     EXPECT_FALSE(requester_dir_.exists("GOT.BIN"));
+    EXPECT_TRUE(server_dir_.contents("LOST.BIN") == content_);
 }
 
 // ---- The other machine gone ---------------------------------------------------------
