@@ -4,15 +4,14 @@
 #include "commands/main_menu_items.h"
 #include "frame/settings.h"
 #include "screen/colour_scheme.h"
+#include "screen/dialog_parts.h"
 #include "screen/frames.h"
+#include "screen/glyph_runs.h"
 #include "screen/text.h"
 
 namespace {
 
-constexpr int kFullBlock = 0xDB;
-constexpr int kDarkShade = 0xB2;
-constexpr int kMediumShade = 0xB1;
-constexpr int kLightShade = 0xB0;
+using dialog::text_at;
 
 // Colour attributes of the banner, not roles of the scheme.
 constexpr int kRed = 4;
@@ -21,33 +20,30 @@ constexpr int kBlue = 1;
 constexpr int kBrown = 6;
 constexpr int kYellow = 14;
 
-void draw_colour_banner() {
-    put_char(kFullBlock, kRed, 2);
-    put_char(kFullBlock, kGrey, 2);
-    put_char(kFullBlock, kBlue, 2);
-    put_string("* ", kBrown);
-    put_string("Z A N T H I R", kYellow);
-    put_string(" *", kBrown);
-    put_char(kFullBlock, kBlue, 2);
-    put_char(kFullBlock, kGrey, 2);
-    put_char(kFullBlock, kRed, 2);
-}
+// The banner's two halves around the name, 29 columns in all.
+constexpr GlyphRun kColourLeft[] = {
+    {kGlyphFullBlock, kRed, 2}, {kGlyphFullBlock, kGrey, 2}, {kGlyphFullBlock, kBlue, 2}, {'*', kBrown, 1},
+    {' ', kBrown, 1},
+};
+constexpr GlyphRun kColourRight[] = {
+    {' ', kBrown, 1}, {'*', kBrown, 1}, {kGlyphFullBlock, kBlue, 2}, {kGlyphFullBlock, kGrey, 2},
+    {kGlyphFullBlock, kRed, 2},
+};
+constexpr GlyphRun kMonoLeft[] = {
+    {kGlyphFullBlock, kGrey, 1}, {kGlyphDarkShade, kGrey, 2}, {kGlyphMediumShade, kGrey, 2},
+    {kGlyphLightShade, kGrey, 2}, {' ', kGrey, 1},
+};
+constexpr GlyphRun kMonoRight[] = {
+    {' ', kGrey, 1}, {kGlyphLightShade, kGrey, 2}, {kGlyphMediumShade, kGrey, 2},
+    {kGlyphDarkShade, kGrey, 2}, {kGlyphFullBlock, kGrey, 1},
+};
 
-void draw_mono_banner() {
-    put_char(kFullBlock, kGrey, 1);
-    put_char(kDarkShade, kGrey, 2);
-    put_char(kMediumShade, kGrey, 2);
-    put_char(kLightShade, kGrey, 2);
-    put_string(" Z A N T H I R ", kGrey);
-    put_char(kLightShade, kGrey, 2);
-    put_char(kMediumShade, kGrey, 2);
-    put_char(kDarkShade, kGrey, 2);
-    put_char(kFullBlock, kGrey, 1);
-}
-
-void text_at(int row, int column, const char* text, int attribute) {
-    set_cursor(row, column);
-    put_string(text, attribute);
+void draw_banner() {
+    set_cursor(1, 26);
+    const bool mono = monochrome_screen();
+    put_runs(mono ? kMonoLeft : kColourLeft);
+    put_string("Z A N T H I R", mono ? kGrey : kYellow);
+    put_runs(mono ? kMonoRight : kColourRight);
 }
 
 void cross_at(int row, int column) {
@@ -80,12 +76,7 @@ void draw_main_screen() {
     draw_vertical_divider(0, 56, 2, colours.accent);
 
     draw_port_caption();
-    set_cursor(1, 26);
-    if (monochrome_screen()) {
-        draw_mono_banner();
-    } else {
-        draw_colour_banner();
-    }
+    draw_banner();
     text_at(1, 63, "Main Menu", colours.caption);
 
     draw_horizontal_divider(7, 0, 79, colours.accent);

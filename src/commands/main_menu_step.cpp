@@ -2,9 +2,12 @@
 #include "commands/dispatcher.h"
 #include "commands/main_menu.h"
 #include "commands/quit.h"
+#include "frame/program.h"
 #include "pc/keys.h"
 #include "pc/pc.h"
 #include "screen/dialogs.h"
+#include "screen/key_input.h"
+#include "screen/levels.h"
 #include "screen/sounds.h"
 
 namespace {
@@ -13,6 +16,7 @@ constexpr int kNotNavigation = 0;
 constexpr int kQuitLocalItem = 20;
 constexpr int kQuitRemoteItem = 21;
 constexpr int kOptionsItem = 19;
+constexpr int kEsc = 0x1B;
 
 int up_from(int n) {
     if (n == kQuitLocalItem) return kOptionsItem;
@@ -77,7 +81,6 @@ void move_to(int item) {
 
 // Acts on a character key; false when the menu does not know it.
 bool character_key(int c) {
-    if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
     if (const int item = hot_key_item(c)) {
         move_to(item);
         return true;
@@ -89,7 +92,7 @@ bool character_key(int c) {
     case '\r':
         run_menu_item(current_item);
         return true;
-    case 0x1B:
+    case kEsc:
         move_to(kQuitLocalItem);
         quit_local();
         action_sound();
@@ -103,9 +106,26 @@ bool character_key(int c) {
     }
 }
 
+// While a batch of the other machine keeps its busy window up, the main
+// menu is not on the screen and a key must not move a bar there or start a
+// command; only Esc acts, asking whether to leave the program (the way out
+// when the other machine never ends its batch). Other keys are dropped.
+void busy_step() {
+    while (pc::bios_key_waiting()) {
+        if (key_character(pc::bios_read_key()) == kEsc) {
+            escape_intercept();
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 void menu_step() {
+    if (command_screen_entered()) {
+        busy_step();
+        return;
+    }
     while (pc::bios_key_waiting()) {
         const uint16_t key = pc::bios_read_key();
         const int target = navigation_target(key, current_item);
@@ -113,6 +133,6 @@ void menu_step() {
             move_to(target);
             return;
         }
-        if (character_key(key & 0x7F)) return;
+        if (character_key(key_character(key))) return;
     }
 }

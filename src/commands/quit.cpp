@@ -2,23 +2,18 @@
 #include "commands/quit.h"
 
 #include "frame/program.h"
-#include "pc/pc.h"
 #include "protocol/link_commands.h"
 #include "screen/dialogs.h"
+#include "screen/key_input.h"
 #include "screen/levels.h"
 #include "screen/text.h"
 
 namespace {
 
-// Reads keys at the prompt's cursor until Y, N, Enter or Esc; true for Y.
+// The answer is read at the prompt's cursor; Enter and Esc say no.
 bool confirmed(int row, int column) {
-    for (;;) {
-        set_cursor(row, column);
-        int c = pc::bios_read_key() & 0x7F;
-        if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
-        if (c == 'Y') return true;
-        if (c == 'N' || c == '\r' || c == 0x1B) return false;
-    }
+    set_cursor(row, column);
+    return read_yes_no(true);
 }
 
 }  // namespace

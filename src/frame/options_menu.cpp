@@ -6,7 +6,9 @@
 #include "frame/options_screens.h"
 #include "pc/pc.h"
 #include "screen/colour_scheme.h"
+#include "screen/dialog_parts.h"
 #include "screen/frames.h"
+#include "screen/key_input.h"
 #include "screen/levels.h"
 #include "screen/sounds.h"
 #include "screen/text.h"
@@ -30,13 +32,9 @@ void draw_options_menu() {
     action_sound();
     open_styled_window(6, 24, 20, 56, colours.list_text, colours.list_text);
     draw_horizontal_divider(8, 24, 56, colours.list_text);
-    set_cursor(7, 34);
-    put_string("Options Menu", colours.menu_text);
+    dialog::text_at(7, 34, "Options Menu", colours.menu_text);
     int row = 10;
-    for (const char* line : kMenuLines) {
-        set_cursor(row++, 28);
-        put_string(line, colours.menu_text);
-    }
+    for (const char* line : kMenuLines) dialog::text_at(row++, 28, line, colours.menu_text);
 }
 
 }  // namespace
@@ -44,23 +42,22 @@ void draw_options_menu() {
 void options_menu() {
     draw_options_menu();
     for (;;) {
-        const int c = read_option_key();
-        if (leave_key(c)) break;
-        if (c < '1' || c > '9') continue;
-        kEntries[c - '1']();
+        const int entry = read_option_choice(9);
+        if (entry < 0) break;
+        kEntries[entry]();
         action_sound();
     }
     leave_command_screen();
     draw_port_caption();
 }
 
-int read_option_key() {
-    int c = pc::bios_read_key() & 0x7F;
-    if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
-    return c;
+int read_option_choice(int count) {
+    for (;;) {
+        const int c = read_key_character();
+        if (leave_key(c)) return -1;
+        if (c >= '1' && c < '1' + count) return c - '1';
+    }
 }
-
-void wait_any_key() { pc::bios_read_key(); }
 
 void open_option_screen(int top, int left, int bottom, int right) {
     action_sound();
@@ -81,10 +78,7 @@ void close_option_screen() {
     restore_cursor(kOverlaySlot);
 }
 
-void option_text(int row, int column, const char* text) {
-    set_cursor(row, column);
-    put_string(text, colours.options_text);
-}
+void option_text(int row, int column, const char* text) { dialog::text_at(row, column, text, colours.options_text); }
 
 void option_divider(int row) { draw_horizontal_divider(row, 24, 56, colours.options_frame); }
 

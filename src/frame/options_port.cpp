@@ -3,21 +3,44 @@
 #include "frame/options_screens.h"
 #include "frame/settings.h"
 #include "link/uart_driver.h"
+#include "screen/dialog_parts.h"
 #include "screen/dialogs.h"
 #include "screen/text.h"
 
 namespace {
 
-void switch_port(int port, int mode) {
+constexpr int kAutomatic = 1;
+constexpr int kManual = 2;
+
+struct NoteLine {
+    int row, column;
+    const char* text;
+};
+
+constexpr NoteLine kAutoNote[] = {
+    {10, 12, "NOTE - Auto Port Select - automatically initilizes the"},
+    {11, 19, "highest Comm Port you have in you're computer."},
+    {12, 19, "Error checking is performed by your system's DOS."},
+};
+
+constexpr NoteLine kManualNote[] = {
+    {10, 12, "NOTE - No error checking is performed on the Comm Port."},
+    {12, 19, "Selection of a faulty or non-existing Comm Port"},
+    {13, 19, "may cause your computer to lock up."},
+};
+
+// The note on the port about to be taken; after its key the old port is
+// closed and the new one opened.
+void port_note(int port, const NoteLine (&lines)[3], int mode) {
+    option_text(8, 30, "Comm Port Selected - ");
+    option_port_digit(port);
+    for (const NoteLine& line : lines) option_text(line.row, line.column, line.text);
+    press_any_key_line(17);
+    dialog::wait_for_any_key();
     uart_close();
     settings.port = static_cast<int16_t>(port);
     settings.port_mode = static_cast<int16_t>(mode);
     uart_open();
-}
-
-void selected_port_line(int port) {
-    option_text(8, 30, "Comm Port Selected - ");
-    option_port_digit(port);
 }
 
 }  // namespace
@@ -29,13 +52,7 @@ void auto_port_select() {
         return;
     }
     open_option_screen(6, 6, 19, 74);
-    selected_port_line(port);
-    option_text(10, 12, "NOTE - Auto Port Select - automatically initilizes the");
-    option_text(11, 19, "highest Comm Port you have in you're computer.");
-    option_text(12, 19, "Error checking is performed by your system's DOS.");
-    press_any_key_line(17);
-    wait_any_key();
-    switch_port(port, 1);
+    port_note(port, kAutoNote, kAutomatic);
     close_option_screen();
 }
 
@@ -51,20 +68,10 @@ void manual_port_select() {
     option_text(14, 29, "2)  -      Comm Port 2");
     option_text(15, 29, "3)  -      Comm Port 3");
     option_text(16, 29, "4)  -      Comm Port 4");
-    for (;;) {
-        const int c = read_option_key();
-        if (leave_key(c)) break;
-        if (c < '1' || c > '4') continue;
-        const int port = c - '0';
+    const int choice = read_option_choice(4);
+    if (choice >= 0) {
         open_option_note(6, 6, 19, 74);
-        selected_port_line(port);
-        option_text(10, 12, "NOTE - No error checking is performed on the Comm Port.");
-        option_text(12, 19, "Selection of a faulty or non-existing Comm Port");
-        option_text(13, 19, "may cause your computer to lock up.");
-        press_any_key_line(17);
-        wait_any_key();
-        switch_port(port, 2);
-        break;
+        port_note(choice + 1, kManualNote, kManual);
     }
     close_option_screen();
 }

@@ -3,24 +3,12 @@
 #include "frame/options_screens.h"
 #include "frame/settings.h"
 #include "link/uart_driver.h"
-
-namespace {
-
-// Reads keys until Y, N, Enter or Esc; true for Y.
-bool answered_yes() {
-    for (;;) {
-        const int c = read_option_key();
-        if (c == 'Y') return true;
-        if (c == 'N' || leave_key(c)) return false;
-    }
-}
-
-}  // namespace
+#include "screen/key_input.h"
 
 void default_options() {
     open_option_screen(11, 18, 15, 62);
     option_text(13, 24, "Reset Default Options - (Y/N) ?");
-    if (answered_yes()) {
+    if (read_yes_no(true)) {
         uart_close();
         settings.port_mode = kDefaultSettings.port_mode;
         auto_select_port();
@@ -36,6 +24,6 @@ void default_options() {
 void save_options() {
     open_option_screen(11, 16, 15, 62);
     option_text(13, 29, "Save Options - (Y/N) ?");
-    if (answered_yes()) save_settings();
+    if (read_yes_no(true)) save_settings();
     close_option_screen();
 }

@@ -17,10 +17,10 @@ void save_options();
 constexpr int kEnterChar = '\r';
 constexpr int kEscChar = 0x1B;
 
-// The character of the next key: its low seven bits, upper-cased.
-int read_option_key();
 inline bool leave_key(int c) { return c == kEnterChar || c == kEscChar; }
-void wait_any_key();
+// Reads keys until Enter or Esc (-1) or one of "1" to the count-th digit
+// (0 for "1"); every other key is ignored.
+int read_option_choice(int count);
 
 // Opens an option screen on a new overlay with its window.
 void open_option_screen(int top, int left, int bottom, int right);

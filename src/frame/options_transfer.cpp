@@ -4,14 +4,17 @@
 #include "frame/options_screens.h"
 #include "frame/settings.h"
 #include "screen/colour_scheme.h"
+#include "screen/dialog_parts.h"
 
 namespace {
 
+// The note of both entries; then the wait for its key.
 void both_machines_note(int row, const char* what) {
     option_text(row, 12, "NOTE - Both Local and Remote computers must use the same");
     option_text(row + 1, 19, what);
     option_text(row + 2, 19, "transfering, or printing a file.");
     press_any_key_line(row + 4);
+    dialog::wait_for_any_key();
 }
 
 }  // namespace
@@ -28,18 +31,14 @@ void transfer_baud_rate() {
     option_text(14, 29, "2)  -       57,600 baud");
     option_text(15, 29, "3)  -       28,800 baud");
     option_text(16, 29, "4)  -       19,200 baud");
-    for (;;) {
-        const int c = read_option_key();
-        if (leave_key(c)) break;
-        if (c < '1' || c > '4') continue;
-        const int16_t divisor = kDivisors[c - '1'];
+    const int choice = read_option_choice(4);
+    if (choice >= 0) {
+        const int16_t divisor = kDivisors[choice];
         open_option_note(8, 6, 18, 74);
         option_text(10, 21, "Transfer Baud Rate Selected -  ");
         speed_text(divisor, colours.options_text);
         both_machines_note(12, "Transfer Baud Rate, or they will lock up, when");
-        wait_any_key();
         settings.transfer_divisor = divisor;
-        break;
     }
     close_option_screen();
 }
@@ -58,11 +57,9 @@ void transfer_method_menu() {
     option_text(14, 29, "       Higher Speed");
     option_text(16, 29, "2)  -  Sync Method");
     option_text(17, 29, "       More Reliable");
-    for (;;) {
-        const int c = read_option_key();
-        if (leave_key(c)) break;
-        if (c != '1' && c != '2') continue;
-        const int16_t method = static_cast<int16_t>(c - '0');
+    const int choice = read_option_choice(2);
+    if (choice >= 0) {
+        const int16_t method = static_cast<int16_t>(choice + 1);
         open_option_note(8, 6, 18, 74);
         if (method == 1) {
             option_text(10, 28, "Method Selected - No Sync");
@@ -70,9 +67,7 @@ void transfer_method_menu() {
             option_text(10, 29, "Method Selected - Sync");
         }
         both_machines_note(12, "Transfer Method, or they will lock up, when");
-        wait_any_key();
         settings.transfer_method = method;
-        break;
     }
     close_option_screen();
 }

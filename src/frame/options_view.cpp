@@ -3,6 +3,7 @@
 #include "frame/options_screens.h"
 #include "frame/settings.h"
 #include "screen/colour_scheme.h"
+#include "screen/dialog_parts.h"
 
 void view_options() {
     open_option_screen(8, 19, 19, 60);
@@ -32,6 +33,6 @@ void view_options() {
     default: option_text(15, 33, "Windows - Shadow"); break;
     }
     press_any_key_line(17);
-    wait_any_key();
+    dialog::wait_for_any_key();
     close_option_screen();
 }

@@ -14,6 +14,9 @@ void program_start();
 // Called by link_receive_byte whenever the receive queue is empty: consumes
 // one waiting key, and on Esc asks whether to leave the program.
 void link_keyboard_check();
+// The Esc-intercept question: "Y" ends the program, "N" gives back the
+// screen as it was.
+void escape_intercept();
 
 // The 4-byte date-and-time buffer taken at start-up: time word, date word.
 extern uint16_t* date_time_buffer;

@@ -2,6 +2,7 @@
 
 #include "pc/pc.h"
 #include "screen/text.h"
+#include "screen/windows.h"
 
 namespace dialog {
 
@@ -18,6 +19,13 @@ int centred_column(int centre, const char* text) {
 
 void centred_text(int row, int centre, const char* text, int attribute) {
     text_at(row, centred_column(centre, text), text, attribute);
+}
+
+void name_window(int left, int heading_column, const char* heading, int heading_attribute, const char* name,
+                 int frame, int fill) {
+    open_styled_window(10, left, 16, left + 36, frame, fill);
+    text_at(12, heading_column, heading, heading_attribute);
+    centred_text(14, kNarrowCentre, name, fill);
 }
 
 void wait_for_any_key() { pc::bios_read_key(); }

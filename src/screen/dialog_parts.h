@@ -14,6 +14,10 @@ void text_at(int row, int column, const char* text, int attribute);
 // (centre - length) / 2; a name longer than the centre width starts at 0.
 int centred_column(int centre, const char* text);
 void centred_text(int row, int centre, const char* text, int attribute);
+// The 37-column window of rows 10 to 16 from the left column: a heading on
+// row 12 and a name centred on row 14 in the fill, drawn in the window style.
+void name_window(int left, int heading_column, const char* heading, int heading_attribute, const char* name,
+                 int frame, int fill);
 // One key read and thrown away.
 void wait_for_any_key();
 

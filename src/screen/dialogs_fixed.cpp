@@ -4,6 +4,7 @@
 #include "screen/dialog_parts.h"
 #include "screen/dialogs.h"
 #include "screen/frames.h"
+#include "screen/glyph_runs.h"
 #include "screen/levels.h"
 #include "screen/sounds.h"
 #include "screen/text.h"
@@ -15,46 +16,36 @@ using dialog::wait_for_any_key;
 namespace {
 
 constexpr int kPlain = 7;
-constexpr uint8_t kFullBlock = 0xDB;
-constexpr uint8_t kDarkShade = 0xB2;
-constexpr uint8_t kMediumShade = 0xB1;
-constexpr uint8_t kLightShade = 0xB0;
 
-constexpr const char* kNoticeText = "Zanthir - Serial Cable File Manager for Two PCs";
+constexpr const char* kNoticeText = "Zanthir - Serial Cable File Manager";
 
-struct Run {
-    uint8_t character;
-    int attribute;
-    int count;
+// The bands of the title box: 13 cells from column 34. Blue, grey and red
+// blocks around a brown star on colour screens; shades fading to the
+// middle and back on monochrome ones.
+constexpr GlyphRun kColourBand[] = {
+    {kGlyphFullBlock, 4, 2}, {kGlyphFullBlock, 7, 2}, {kGlyphFullBlock, 1, 2}, {'*', 6, 1},
+    {kGlyphFullBlock, 1, 2}, {kGlyphFullBlock, 7, 2}, {kGlyphFullBlock, 4, 2},
+};
+constexpr GlyphRun kMonochromeBand[] = {
+    {kGlyphFullBlock, kPlain, 1},   {kGlyphDarkShade, kPlain, 2}, {kGlyphMediumShade, kPlain, 2},
+    {kGlyphLightShade, kPlain, 3},  {kGlyphMediumShade, kPlain, 2}, {kGlyphDarkShade, kPlain, 2},
+    {kGlyphFullBlock, kPlain, 1},
 };
 
-// A band of the title box: 13 cells from column 34.
-void runs_at(int row, const Run* runs, int count) {
+void band_at(int row, bool mono) {
     set_cursor(row, 34);
-    for (int i = 0; i < count; ++i) put_char(runs[i].character, runs[i].attribute, runs[i].count);
+    if (mono) put_runs(kMonochromeBand);
+    else put_runs(kColourBand);
 }
-
-// Blue, grey and red blocks around a brown star.
-constexpr Run kColourBand[] = {
-    {kFullBlock, 4, 2}, {kFullBlock, 7, 2}, {kFullBlock, 1, 2}, {'*', 6, 1},
-    {kFullBlock, 1, 2}, {kFullBlock, 7, 2}, {kFullBlock, 4, 2},
-};
-
-// Shades fading to the middle and back.
-constexpr Run kMonochromeBand[] = {
-    {kFullBlock, kPlain, 1},   {kDarkShade, kPlain, 2},   {kMediumShade, kPlain, 2}, {kLightShade, kPlain, 3},
-    {kMediumShade, kPlain, 2}, {kDarkShade, kPlain, 2},   {kFullBlock, kPlain, 1},
-};
 
 }  // namespace
 
 void draw_title_box() {
     const bool mono = monochrome_screen();
     draw_window(11, 32, 15, 48, mono ? kPlain : 1, kPlain);
-    const Run* band = mono ? kMonochromeBand : kColourBand;
-    runs_at(12, band, 7);
+    band_at(12, mono);
     text_at(13, 34, "Z A N T H I R", mono ? kPlain : 14);
-    runs_at(14, band, 7);
+    band_at(14, mono);
 }
 
 void show_no_serial_port(NoPortForm form) {

@@ -8,7 +8,6 @@
 #include "screen/text.h"
 #include "screen/windows.h"
 
-using dialog::centred_text;
 using dialog::text_at;
 using dialog::wait_for_any_key;
 
@@ -66,9 +65,7 @@ void column_heading() {
 void show_search_window(const char* name) {
     clear_screen();
     action_sound();
-    open_styled_window(10, 21, 16, 57, colours.accent, colours.menu_text);
-    text_at(12, 31, "Search File Name:", colours.menu_text);
-    centred_text(14, dialog::kNarrowCentre, name, colours.menu_text);
+    dialog::name_window(21, 31, "Search File Name:", colours.menu_text, name, colours.accent, colours.menu_text);
 }
 
 int show_search_result(int n, const char* searched, const char* directory, const char* file_name) {

@@ -8,7 +8,6 @@
 #include "screen/text.h"
 #include "screen/windows.h"
 
-using dialog::centred_text;
 using dialog::text_at;
 
 namespace {
@@ -25,9 +24,7 @@ void status_line(int column, const char* text, int frame, int fill) {
 
 // The 37-column window with a heading and a name centred below it.
 void named_status(const char* heading, const char* name, int frame, int fill) {
-    open_styled_window(10, 22, 16, 58, frame, fill);
-    text_at(12, 31, heading, fill);
-    centred_text(14, dialog::kNarrowCentre, name, fill);
+    dialog::name_window(22, 31, heading, fill, name, frame, fill);
 }
 
 void name_entry(int column, const char* caption) {
@@ -81,7 +78,5 @@ void show_make_directory_entry() { name_entry(31, "Make Directory Name"); }
 void show_locate_entry() { name_entry(32, "Locate File Name"); }
 
 void show_making_directory(const char* name) {
-    open_styled_window(10, 22, 16, 58, colours.input_frame, kPlainFill);
-    text_at(12, 32, "Making Directory", colours.accent);
-    centred_text(14, dialog::kNarrowCentre, name, kPlainFill);
+    dialog::name_window(22, 32, "Making Directory", colours.accent, name, colours.input_frame, kPlainFill);
 }

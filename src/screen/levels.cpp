@@ -19,6 +19,8 @@ uint8_t system_screen_buffer[pc::kMonoMemorySize];
 uint8_t menu_buffer[pc::kMonoMemorySize];
 uint8_t overlay_buffer[pc::kMonoMemorySize];
 
+bool on_command_screen = false;
+
 void show_page(int16_t page) {
     current_page = page;
     pc::video_select_page(static_cast<uint8_t>(page));
@@ -34,6 +36,7 @@ void restore_screen(const uint8_t* buffer) {
 void enter_program_screen() {
     if (monochrome_screen()) save_screen(system_screen_buffer);
     else show_page(kMenuPage);
+    on_command_screen = false;
 }
 
 void leave_program_screen() {
@@ -44,6 +47,7 @@ void leave_program_screen() {
 void enter_command_screen() {
     if (monochrome_screen()) save_screen(menu_buffer);
     else show_page(kCommandPage);
+    on_command_screen = true;
     clear_screen();
 }
 
@@ -51,7 +55,10 @@ void leave_command_screen() {
     hide_cursor();
     if (monochrome_screen()) restore_screen(menu_buffer);
     else show_page(kMenuPage);
+    on_command_screen = false;
 }
+
+bool command_screen_entered() { return on_command_screen; }
 
 void push_overlay() {
     if (monochrome_screen()) save_screen(overlay_buffer);

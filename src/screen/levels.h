@@ -8,3 +8,7 @@ void enter_command_screen();
 void leave_command_screen();
 void push_overlay();
 void pop_overlay();
+// True from enter_command_screen to leave_command_screen: the main menu is
+// not what the screen shows (a batch's busy window stays up between the
+// requests of the batch).
+bool command_screen_entered();

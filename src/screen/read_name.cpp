@@ -3,6 +3,7 @@
 #include "pc/keys.h"
 #include "pc/pc.h"
 #include "screen/colour_scheme.h"
+#include "screen/key_input.h"
 #include "screen/text.h"
 
 namespace {
@@ -22,12 +23,6 @@ void rub_out() {
     pc::video_write_cell(static_cast<uint8_t>(current_page), ' ', static_cast<uint8_t>(colours.accent), 1);
 }
 
-uint8_t entry_character(uint16_t key) {
-    uint8_t character = key & 0x7F;
-    if (character >= 'a' && character <= 'z') character = static_cast<uint8_t>(character - 'a' + 'A');
-    return character;
-}
-
 }  // namespace
 
 int read_name(char* buffer) {
@@ -41,7 +36,7 @@ int read_name(char* buffer) {
             }
             continue;
         }
-        const uint8_t character = entry_character(key);
+        const uint8_t character = static_cast<uint8_t>(key_character(key));
         if (character == 0) continue;  // an extended key
         if (character == kEsc) return -1;
         if (character == kEnter) {

@@ -598,11 +598,13 @@ TEST(NoticeWindow, NamesTheProgramInsideTheWindow) {
     show_notice_window();
     const std::string line = screen.text(12, 21, 48, kCommand);
     EXPECT_EQ(line.find("Zanthir"), 0u);
-    // The text ends inside the frame and is not empty past the name.
+    // The text says more than the name and stands clear of the frame: its
+    // last cell no closer to the right edge (column 69) than its first is to
+    // the left edge (column 10).
     const size_t end = line.find_last_not_of(' ');
     ASSERT_NE(end, std::string::npos);
     EXPECT_GT(end, 7u);
-    EXPECT_LE(21 + end, 68u);
+    EXPECT_LE(21 + end, 69u - (21u - 10u));
     EXPECT_FALSE(screen.video().cursor_visible());
 }
 
