@@ -47,6 +47,11 @@ void show_search_end();
 
 // "No Files Found" in its plain form (waits for a key).
 void show_no_files_found();
+// The file list screen frame with the caller's title and "No Files Found"
+// in its file-list form, for a listing without entries: 27 when the key
+// read is Esc, 242 for any other key (what the list browser gives for
+// Enter).
+int show_no_files_in_list(const char* title);
 
 // List screen frames.
 void draw_tree_screen_frame(const char* title);

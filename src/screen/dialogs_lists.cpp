@@ -17,6 +17,7 @@ constexpr uint8_t kRuleGlyph = 0xC4;
 constexpr int kRuleLength = 79;
 constexpr int kLastResult = 20;  // the pause comes after this line of a page
 constexpr int kEsc = 27;
+constexpr int kListEnter = 242;  // what the list browser gives for Enter
 
 // "Press <ANY KEY>" and what it leads to, on the bottom row.
 void any_key_line(int column, const char* purpose) {
@@ -44,6 +45,13 @@ void list_screen(const char* title, int help_column, const char* help, const cha
     rule_row(23);
     text_at(24, help_column, help, colours.menu_text);
     put_string(help_more, colours.menu_text);
+}
+
+// "No Files Found" over the list screen, with its alert.
+void no_files_lines() {
+    alert_sound();
+    text_at(4, 27, "- - - No Files Found - - -", colours.list_text);
+    text_at(6, 27, "Press <Any key> to continue", colours.list_text);
 }
 
 // The heading over the name, size, date and time columns.
@@ -90,10 +98,15 @@ void show_search_end() {
 }
 
 void show_no_files_found() {
-    alert_sound();
-    text_at(4, 27, "- - - No Files Found - - -", colours.list_text);
-    text_at(6, 27, "Press <Any key> to continue", colours.list_text);
+    no_files_lines();
     wait_for_any_key();
+}
+
+int show_no_files_in_list(const char* title) {
+    draw_file_list_frame(title);
+    no_files_lines();
+    text_at(8, 27, "or <ESC key> for  Main Menu", colours.list_text);
+    return (pc::bios_read_key() & 0x7F) == kEsc ? kEsc : kListEnter;
 }
 
 void draw_tree_screen_frame(const char* title) {

@@ -528,6 +528,54 @@ INSTANTIATE_TEST_SUITE_P(Keys, SearchPauseTest,
                                            PauseCase{"function_key_goes_on", pc::kKeyF1, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- "No Files Found" over an empty file list ---------------------------------
+
+struct EmptyListCase {
+    const char* name;
+    uint16_t key;
+    int result;
+};
+
+void PrintTo(const EmptyListCase& c, std::ostream* out) { *out << c.name; }
+
+class NoFilesInListTest : public ::testing::TestWithParam<EmptyListCase> {};
+
+// The file list frame first (with its action sound), then the alert and the
+// three lines; the key read decides the result.
+TEST_P(NoFilesInListTest, DrawsTheListFrameThenTheLinesAndTellsEscFromOtherKeys) {
+    const EmptyListCase& c = GetParam();
+    ScreenPc screen;
+    start_at(screen, kCommand);
+    settings.sound = 1;
+    screen.type(c.key);
+    screen.clear_trace();
+    EXPECT_EQ(show_no_files_in_list("Files"), c.result);
+    EXPECT_EQ(screen.sound_script(), "T700 D5 O T300 D100 O");
+    EXPECT_TRUE(screen.keys_all_read());
+    const std::vector<Line> lines = with({{0, 36, " Files ", kMenuText},
+                                          {23, 0, rule(79), &ColourScheme::rule},
+                                          {24, 20, "<Page Up> - <Enter> <Esc> - <Page Down>", kMenuText},
+                                          {4, 27, "- - - No Files Found - - -", kListText},
+                                          {6, 27, "Press <Any key> to continue", kListText},
+                                          {8, 27, "or <ESC key> for  Main Menu", kListText}},
+                                         heading_lines());
+    for (const Line& line : lines) {
+        const int length = static_cast<int>(line.text.size());
+        EXPECT_EQ(screen.text(line.row, line.column, length), line.text);
+        EXPECT_TRUE(screen.span_has_attribute(line.row, line.column, length, line.attr.value())) << line.text;
+    }
+    EXPECT_EQ(screen.text(5, 0, 80), std::string(80, ' ')) << "the screen was cleared";
+    EXPECT_EQ(current_page, kCommand);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, NoFilesInListTest,
+                         ::testing::Values(EmptyListCase{"esc", pc::kKeyEsc, 27},
+                                           EmptyListCase{"esc_with_high_bit", 0x019B, 27},
+                                           EmptyListCase{"enter", pc::kKeyEnter, 242},
+                                           EmptyListCase{"letter", 0x1E61, 242},
+                                           EmptyListCase{"function_key", pc::kKeyF1, 242}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- Pick pointer, title box, fixed screens ----------------------------------
 
 TEST(PickPointer, DrawnInTheRuleAndErasedInAttributeSeven) {
