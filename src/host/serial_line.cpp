@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -12,10 +14,13 @@ namespace host {
 
 namespace {
 
-// A pseudo-terminal hands written bytes to the reader on its other end a
-// little after write() returned. A speed change waits at least this long
-// after the last write, so that reader sees the last byte at the old speed.
-constexpr int64_t kSpeedChangeGuardNs = 5000000;
+// A pseudo-terminal hands written bytes to the reader on its other end (the
+// cable) a little after write() returned, and that reader takes them at the
+// speed the line has then. A speed change waits at least this long after
+// the last write, so that the reader sees the last byte at the old speed
+// even when a busy host lets it run late; a real device's tcdrain is exact.
+constexpr int64_t kPtySpeedChangeGuardNs = 20000000;
+constexpr int64_t kDeviceSpeedChangeGuardNs = 5000000;
 // A writer held back longer than this (plus the time 8 KiB take at the line
 // speed) is stuck: the byte is dropped instead of hanging the program.
 constexpr int64_t kStallLimitNs = 5000000000LL;
@@ -31,6 +36,14 @@ void sleep_until_ns(int64_t deadline) {
     timespec ts{static_cast<time_t>(deadline / 1000000000LL), static_cast<long>(deadline % 1000000000LL)};
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
     }
+}
+
+// Unix98 pseudo-terminal slaves have majors 136 to 143.
+bool is_pseudo_terminal(int fd) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+    const unsigned int m = major(st.st_rdev);
+    return m >= 136 && m <= 143;
 }
 
 int frame_bits(const LineFormat& f) {
@@ -73,6 +86,7 @@ int HostSerialLine::open_device() {
         return -1;
     }
     tcflush(fd, TCIFLUSH);
+    speed_change_guard_ns_ = is_pseudo_terminal(fd) ? kPtySpeedChangeGuardNs : kDeviceSpeedChangeGuardNs;
     return fd;
 }
 
@@ -173,8 +187,8 @@ void HostSerialLine::apply_line(uint16_t divisor, uint8_t line_control) {
         while (tcdrain(fd_) != 0 && errno == EINTR) {
         }
         int64_t until = busy_until_ns_;
-        if (last_write_ns_ != 0 && last_write_ns_ + kSpeedChangeGuardNs > until) {
-            until = last_write_ns_ + kSpeedChangeGuardNs;
+        if (last_write_ns_ != 0 && last_write_ns_ + speed_change_guard_ns_ > until) {
+            until = last_write_ns_ + speed_change_guard_ns_;
         }
         if (until > now_ns()) sleep_until_ns(until);
     }

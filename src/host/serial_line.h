@@ -44,6 +44,7 @@ private:
     bool hung_up_ = false;
     int64_t next_reopen_us_ = 0;
     LineFormat format_;
+    int64_t speed_change_guard_ns_ = 0;  // after the last write
     int64_t busy_until_ns_ = 0;
     int64_t last_write_ns_ = 0;
     uint8_t buffer_[kBufferSize];

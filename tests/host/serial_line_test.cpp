@@ -105,6 +105,23 @@ TEST_F(SerialOnCable, SpeedChangeWaitsForEarlierBytesToLeave) {
     EXPECT_EQ(cable.counters().a_to_b, 80);
 }
 
+// On the cable a speed change right after a write waits a good while (the
+// cable takes the byte at the speed the line has when it reads it, and a
+// busy host may let it read late), and the byte arrives at the old speed.
+TEST_F(SerialOnCable, SpeedChangeRightAfterAWriteLeavesTheCableTimeToReadIt) {
+    host::HostSerialLine a(cable.path_a());
+    host::HostSerialLine b(cable.path_b());
+    a.apply_line(1, k8N1);
+    b.apply_line(1, k8N1);
+    const auto start = Clock::now();
+    a.transmit(0x5A);
+    a.apply_line(6, k8N1);
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(20));
+    EXPECT_EQ(receive_bytes(b, 1), Bytes{0x5A});
+    EXPECT_EQ(cable.stop(), 0);
+    EXPECT_EQ(cable.counters().garbled, 0);
+}
+
 // More than the cable lets wait and more than the receive buffer holds: the
 // writer blocks instead of losing bytes, the reader gets them all in order.
 TEST_F(SerialOnCable, NoByteLostWhileTheWriterIsHeldBack) {
