@@ -11,13 +11,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "host/serial_line.h"
+#include "process_cpu.h"
 
 namespace {
 
@@ -25,22 +24,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double kWireBytesPerSecond = 11520.0;
 constexpr size_t kBytes = 57600;  // five seconds of wire time
-
-long cpu_ticks(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const size_t close = line.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::istringstream rest(line.substr(close + 2));
-    std::string field;
-    long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && rest >> field; ++i) {
-        if (i == 14) utime = std::atol(field.c_str());
-        if (i == 15) stime = std::atol(field.c_str());
-    }
-    return utime + stime;
-}
 
 pid_t start_cable(const std::string& a, const std::string& b) {
     int out[2];
@@ -124,20 +107,20 @@ int main() {
     line_a.apply_line(1, 0x03);
     line_b.apply_line(1, 0x03);
 
-    const long idle_before = cpu_ticks(cable);
+    const long idle_before = process_cpu_ticks(cable);
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    const double idle_share = (cpu_ticks(cable) - idle_before) / static_cast<double>(sysconf(_SC_CLK_TCK)) / 2.0;
+    const double idle_share = (process_cpu_ticks(cable) - idle_before) / static_cast<double>(sysconf(_SC_CLK_TCK)) / 2.0;
 
     // One way.
     Stream one;
-    long busy_before = cpu_ticks(cable);
+    long busy_before = process_cpu_ticks(cable);
     auto start = Clock::now();
     std::thread writer([&] { send_stream(line_a, kBytes); });
     receive_stream(line_b, kBytes, start, one);
     writer.join();
     const double one_seconds = std::chrono::duration<double>(Clock::now() - start).count();
     const double busy_share =
-        (cpu_ticks(cable) - busy_before) / static_cast<double>(sysconf(_SC_CLK_TCK)) / one_seconds;
+        (process_cpu_ticks(cable) - busy_before) / static_cast<double>(sysconf(_SC_CLK_TCK)) / one_seconds;
 
     // Both ways at once.
     Stream ab, ba;

@@ -8,29 +8,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
-namespace {
+#include "process_cpu.h"
 
-// User plus system time of a process, in clock ticks.
-long cpu_ticks(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const size_t close = line.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::istringstream rest(line.substr(close + 2));
-    std::string field;
-    long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && rest >> field; ++i) {
-        if (i == 14) utime = std::atol(field.c_str());
-        if (i == 15) stime = std::atol(field.c_str());
-    }
-    return utime + stime;
-}
+namespace {
 
 // Reads and discards the program's screen output so it never blocks.
 void drain(int fd, std::chrono::steady_clock::time_point until) {
@@ -66,10 +49,10 @@ int main() {
     (void)!write(master, " ", 1);
     drain(master, std::chrono::steady_clock::now() + std::chrono::seconds(1));
 
-    const long before = cpu_ticks(pid);
+    const long before = process_cpu_ticks(pid);
     const auto start = std::chrono::steady_clock::now();
     drain(master, start + std::chrono::seconds(5));
-    const long after = cpu_ticks(pid);
+    const long after = process_cpu_ticks(pid);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double share = (after - before) / static_cast<double>(sysconf(_SC_CLK_TCK)) / seconds;
 

@@ -1,7 +1,6 @@
 #include "host/audio_speaker.h"
 
 #include <signal.h>
-#include <time.h>
 
 #include <chrono>
 
@@ -9,6 +8,7 @@
 #include <alsa/asoundlib.h>
 #endif
 
+#include "host/monotonic.h"
 #include "host/tone_renderer.h"
 
 namespace host {
@@ -21,13 +21,6 @@ constexpr int64_t kPrerollUs = 20000;      // silence that keeps the device ahea
 constexpr int64_t kIdleUs = 100000;        // silence after which the thread rests
 constexpr unsigned kLatencyUs = 60000;     // the device's buffer
 constexpr size_t kMostChanges = 4096;
-
-// Tone changes and the playing thread share this time base.
-int64_t now_us() {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
-}
 
 #ifdef ZANTHIR_HAVE_ALSA
 // ALSA reports a missing card on stderr, which is the program's screen.
@@ -114,7 +107,8 @@ void AudioSpeaker::change(uint32_t hertz) {
     if (device_) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            if (changes_.size() < kMostChanges) changes_.push_back(Change{now_us(), hertz});
+            // Tone changes and the playing thread share the monotonic time base.
+            if (changes_.size() < kMostChanges) changes_.push_back(Change{monotonic_us(), hertz});
         }
         wake_.notify_all();
         return;
@@ -154,7 +148,7 @@ void AudioSpeaker::play() {
                 changes_.pop_front();
             }
             if (stopping_) break;
-            const int64_t due_us = now_us() - renderer.position_us();
+            const int64_t due_us = monotonic_us() - renderer.position_us();
             if (renderer.silent() && due_us > kIdleUs) break;
             if (due_us < kChunkUs) {
                 wake_.wait_for(lock, std::chrono::microseconds(kChunkUs - due_us));

@@ -5,12 +5,12 @@
 
 #include <cerrno>
 
+#include "host/monotonic.h"
+
 namespace host {
 
 int64_t HostClock::monotonic_us() {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+    return host::monotonic_us();
 }
 
 int64_t HostClock::time_of_day_us() {

@@ -18,12 +18,19 @@ int pair_for(int foreground, int background) {
     return 1 + foreground * 8 + background;
 }
 
-CellStyle monochrome_adapter_style(uint8_t attribute) {
-    const int fg = attribute & 7;
-    const int bg = (attribute >> 4) & 7;
+// Without colours, bit 3 (bright foreground) shows as bold and bit 7 as
+// blink.
+CellStyle bright_and_blink(uint8_t attribute) {
     CellStyle s;
     s.bold = (attribute & 0x08) != 0;
     s.blink = (attribute & 0x80) != 0;
+    return s;
+}
+
+CellStyle monochrome_adapter_style(uint8_t attribute) {
+    const int fg = attribute & 7;
+    const int bg = (attribute >> 4) & 7;
+    CellStyle s = bright_and_blink(attribute);
     if (fg == 0 && bg == 7) s.reverse = true;
     else if (fg == 0 && bg == 0) s.invisible = true;
     else if (fg == 1 && bg == 0) s.underline = true;
@@ -35,9 +42,7 @@ CellStyle monochrome_adapter_style(uint8_t attribute) {
 CellStyle black_and_white_style(uint8_t attribute) {
     const int fg = attribute & 15;
     const int bg = (attribute >> 4) & 7;
-    CellStyle s;
-    s.bold = (attribute & 0x08) != 0;
-    s.blink = (attribute & 0x80) != 0;
+    CellStyle s = bright_and_blink(attribute);
     s.reverse = bg != 0;
     s.invisible = (fg & 7) == bg && !(fg & 8);
     return s;

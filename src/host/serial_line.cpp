@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <ctime>
 
+#include "host/monotonic.h"
+
 namespace host {
 
 namespace {
@@ -25,12 +27,6 @@ constexpr int64_t kDeviceSpeedChangeGuardNs = 5000000;
 // speed) is stuck: the byte is dropped instead of hanging the program.
 constexpr int64_t kStallLimitNs = 5000000000LL;
 constexpr int64_t kStallBytes = 8192;
-
-int64_t now_ns() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<int64_t>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
-}
 
 void sleep_until_ns(int64_t deadline) {
     timespec ts{static_cast<time_t>(deadline / 1000000000LL), static_cast<long>(deadline % 1000000000LL)};
@@ -96,12 +92,12 @@ void HostSerialLine::hang_up() {
     if (fd_ >= 0) close(fd_);
     fd_ = -1;
     hung_up_ = true;
-    next_reopen_us_ = now_ns() / 1000 + kReopenIntervalUs;
+    next_reopen_us_ = monotonic_us() + kReopenIntervalUs;
 }
 
 void HostSerialLine::reopen_if_due() {
     if (!hung_up_) return;
-    const int64_t now_us = now_ns() / 1000;
+    const int64_t now_us = monotonic_us();
     if (now_us < next_reopen_us_) return;
     fd_ = open_device();
     if (fd_ >= 0) {
@@ -114,7 +110,7 @@ void HostSerialLine::reopen_if_due() {
 
 void HostSerialLine::transmit(uint8_t byte) {
     reopen_if_due();
-    const int64_t give_up = now_ns() + kStallLimitNs + kStallBytes * frame_ns(format_);
+    const int64_t give_up = monotonic_ns() + kStallLimitNs + kStallBytes * frame_ns(format_);
     while (fd_ >= 0) {
         const ssize_t n = write(fd_, &byte, 1);
         if (n == 1) {
@@ -134,7 +130,7 @@ void HostSerialLine::transmit(uint8_t byte) {
 // dropped: the line hung up or stayed stuck past the deadline.
 bool HostSerialLine::wait_writable(int64_t give_up_ns) {
     for (;;) {
-        const int64_t left = give_up_ns - now_ns();
+        const int64_t left = give_up_ns - monotonic_ns();
         if (left <= 0) return false;
         pollfd p{fd_, POLLOUT, 0};
         const int ready = poll(&p, 1, static_cast<int>(left / 1000000 + 1));
@@ -151,7 +147,7 @@ bool HostSerialLine::wait_writable(int64_t give_up_ns) {
 
 // Each byte takes its frame's bit times on the wire, after those before it.
 void HostSerialLine::account_wire_time() {
-    const int64_t now = now_ns();
+    const int64_t now = monotonic_ns();
     const int64_t start = busy_until_ns_ > now ? busy_until_ns_ : now;
     busy_until_ns_ = start + frame_ns(format_);
     last_write_ns_ = now;
@@ -190,7 +186,7 @@ void HostSerialLine::apply_line(uint16_t divisor, uint8_t line_control) {
         if (last_write_ns_ != 0 && last_write_ns_ + speed_change_guard_ns_ > until) {
             until = last_write_ns_ + speed_change_guard_ns_;
         }
-        if (until > now_ns()) sleep_until_ns(until);
+        if (until > monotonic_ns()) sleep_until_ns(until);
     }
     format_ = next;
     // A device that refuses the format keeps its old one, as a byte sent at

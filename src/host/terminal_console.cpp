@@ -7,7 +7,6 @@
 #include <signal.h>
 #include <sys/epoll.h>
 #include <sys/ioctl.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +16,7 @@
 
 #include "host/cp437.h"
 #include "host/key_decoder.h"
+#include "host/monotonic.h"
 #include "host/signals.h"
 #include "host/terminfo.h"
 
@@ -57,12 +57,6 @@ void on_continue_signal(int) {
     g_resumed = 1;
     wake_machine();
     errno = saved;
-}
-
-int64_t monotonic_us() {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
 }
 
 void write_all(int fd, const char* text) {

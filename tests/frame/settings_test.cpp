@@ -53,9 +53,7 @@ protected:
         drives_ = std::make_unique<host::Drives>();
         std::string error;
         ASSERT_EQ(drives_->map('C', c_.path(), &error), 0) << error;
-        test::FakePcOptions options;
-        for (bool& p : options.ports) p = false;
-        for (int p : ports) options.ports[p - 1] = true;
+        test::FakePcOptions options = test::with_ports(ports);
         options.dos = &drives_->dos();
         pc_ = std::make_unique<test::FakePc>(options);
     }

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <thread>
 
+#include "cable/cable_ends.h"
 #include "host/clock.h"
 #include "host/serial_line.h"
 #include "host/serial_termios2.h"
@@ -192,11 +193,8 @@ TEST_F(SerialOnCable, DrivenThroughTheUart) {
     EXPECT_EQ(host::line_speed(observer), 19200);
     close(observer);
 
-    const int peer = open(cable.path_b().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    const int peer = cable_test::open_end(cable.path_b(), 19200);
     ASSERT_GE(peer, 0);
-    host::LineFormat format;
-    format.bits_per_second = 19200;
-    ASSERT_EQ(host::set_raw_line(peer, format), 0);
 
     std::thread sender([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -11,15 +11,9 @@
 namespace {
 
 using test::Bytes;
+using test::with_ports;
 
 constexpr uint8_t kPicMaskAtPowerOn = 0xB8;  // lines 3 and 4 masked
-
-test::FakePcOptions with_ports(std::initializer_list<int> ports) {
-    test::FakePcOptions options;
-    for (bool& p : options.ports) p = false;
-    for (int p : ports) options.ports[p - 1] = true;
-    return options;
-}
 
 void open_port(int port) {
     settings = kDefaultSettings;

@@ -29,9 +29,7 @@ void idle_until_it_waits(test::FakePc& fake) {
 class IdleWait : public ::testing::Test {
 protected:
     IdleWait() {
-        test::FakePcOptions options;
-        options.ports[1] = true;
-        fake_ = std::make_unique<test::FakePc>(options);
+        fake_ = std::make_unique<test::FakePc>(test::with_ports({1, 2}));
         fake_->line(1).set_wait_handle(kLine1Handle);
         fake_->line(2).set_wait_handle(kLine2Handle);
     }

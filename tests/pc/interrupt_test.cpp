@@ -85,10 +85,7 @@ TEST(Interrupts, VectorSavedAndRestoredAsTwoWords) {
 }
 
 TEST(Uart, DivisorReachesTheLineWhenTheLatchCloses) {
-    test::FakePcOptions options;
-    options.ports[0] = false;
-    options.ports[3] = true;
-    test::FakePc fake(options);
+    test::FakePc fake(test::with_ports({4}));
     pc::outb(0x2E0 + 3, 0x83);
     pc::outb(0x2E0 + 0, 0x01);
     pc::outb(0x2E0 + 1, 0x00);
@@ -141,10 +138,7 @@ TEST(Uart, LineStatusDataReadyAndTransmitterEmpty) {
 // A port the machine does not have: every register reads 0xFF, writes go
 // nowhere, and the BIOS table has 0 for it.
 TEST(Uart, AbsentPortsReadAsFFAndAreNotInTheBiosTable) {
-    test::FakePcOptions options;
-    options.ports[0] = false;
-    options.ports[2] = true;
-    test::FakePc fake(options);
+    test::FakePc fake(test::with_ports({3}));
     for (uint16_t offset = 0; offset < 8; ++offset) EXPECT_EQ(pc::inb(0x3F8 + offset), 0xFF) << offset;
     pc::outb(0x3F8, 0x41);
     EXPECT_TRUE(fake.line(1).sent().empty());
@@ -157,9 +151,7 @@ TEST(Uart, AbsentPortsReadAsFFAndAreNotInTheBiosTable) {
 // A non-specific end of interrupt ends only the highest-priority line in
 // service (the lowest number), as the 8259 does; a specific one ends its own.
 TEST(Pic, EndOfInterruptSpecificAndNonSpecific) {
-    test::FakePcOptions options;
-    options.ports[1] = true;  // port 2 on line 3 besides port 1 on line 4
-    test::FakePc fake(options);
+    test::FakePc fake(test::with_ports({1, 2}));  // port 2 on line 3, port 1 on line 4
     static int calls[2];
     calls[0] = calls[1] = 0;
     pc::set_vector(0x0C, [] {

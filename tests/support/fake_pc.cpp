@@ -119,6 +119,13 @@ void FakeConsole::type_text(const std::string& text) {
 
 // ---- FakePc -------------------------------------------------------------
 
+FakePcOptions with_ports(const std::vector<int>& ports) {
+    FakePcOptions options;
+    for (bool& present : options.ports) present = false;
+    for (int port : ports) options.ports[port - 1] = true;
+    return options;
+}
+
 FakePc::FakePc(const FakePcOptions& options) {
     clock_.set_time_of_day(options.time_of_day_us);
     pc::Machine::Parts parts;

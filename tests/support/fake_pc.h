@@ -127,6 +127,9 @@ struct FakePcOptions {
     int64_t time_of_day_us = 12LL * 3600 * 1000000;  // the machine starts at noon
 };
 
+// A machine with exactly these serial ports (1..4).
+FakePcOptions with_ports(const std::vector<int>& ports);
+
 class FakePc {
 public:
     explicit FakePc(const FakePcOptions& options = {});
