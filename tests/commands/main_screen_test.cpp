@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "menu_fixture.h"
+#include "support/main_screen_layout.h"
 
 namespace {
 
@@ -13,50 +14,10 @@ constexpr uint8_t kMenuText = 0x0E;
 constexpr uint8_t kCaption = 0x06;
 constexpr uint8_t kBar = 0x5E;
 
-struct Glyph {
-    int row, column;
-    uint8_t glyph;
-};
-
-// Frame corners and edges, the T-junctions where dividers meet lines, the
-// two crosses.
-const Glyph kGlyphs[] = {
-    {0, 0, 0xC9},   {0, 79, 0xBB},  {23, 0, 0xC8},  {23, 79, 0xBC},  {0, 1, 0xCD},   {1, 0, 0xBA},
-    {1, 79, 0xBA},  {22, 0, 0xBA},  {23, 1, 0xCD},  {0, 24, 0xCB},   {1, 24, 0xBA},  {2, 24, 0xCA},
-    {0, 56, 0xCB},  {1, 56, 0xBA},  {2, 56, 0xCA},  {2, 0, 0xCC},    {2, 1, 0xCD},   {2, 79, 0xB9},
-    {2, 20, 0xCB},  {3, 20, 0xBA},  {11, 20, 0xBA}, {12, 20, 0xCA},  {7, 0, 0xCC},   {7, 20, 0xCE},
-    {7, 79, 0xB9},  {12, 0, 0xCC},  {12, 79, 0xB9}, {12, 40, 0xCB},  {13, 40, 0xBA}, {20, 40, 0xBA},
-    {21, 40, 0xCE}, {22, 40, 0xBA}, {23, 40, 0xCA}, {21, 0, 0xCC},   {21, 79, 0xB9}, {21, 1, 0xCD},
-    {12, 1, 0xCD},  {7, 78, 0xCD},
-};
-
-struct Text {
-    int row, column;
-    const char* text;
-};
-
-// Every item's text, and the two group labels.
-const Text kItemTexts[] = {
-    {4, 7, "Copy"},
-    {9, 7, "Print"},
-    {4, 30, "Local to Remote         Local to Local"},
-    {5, 30, "Remote to Local         Remote to Remote"},
-    {9, 30, "Local to Remote         Local to Local"},
-    {10, 30, "Remote to Local         Remote to Remote"},
-    {14, 10, "Directory    - Local"},
-    {14, 50, "Directory    - Remote"},
-    {15, 10, "Make Dir     - Local"},
-    {15, 50, "Make Dir     - Remote"},
-    {16, 10, "Remove Dir   - Local"},
-    {16, 50, "Remove Dir   - Remote"},
-    {17, 10, "Erase        - Local"},
-    {17, 50, "Erase        - Remote"},
-    {18, 10, "Locate       - Local"},
-    {18, 50, "Locate       - Remote"},
-    {19, 10, "Options      - Local"},
-    {22, 10, "Quit Prog    - Local"},
-    {22, 50, "Quit Prog    - Remote"},
-};
+using main_screen::Glyph;
+using main_screen::kGlyphs;
+using main_screen::kItemTexts;
+using main_screen::Text;
 
 std::string attributes(test::FakePc& fake, int row, int column, int length) {
     std::string out;
@@ -69,7 +30,7 @@ TEST_F(MenuTest, FramesDividersAndCrossesInTheAccentRole) {
     ASSERT_EQ(fake().video().active_page(), 1) << "the main screen is on the program's own page";
     for (const Glyph& g : kGlyphs) {
         SCOPED_TRACE(testing::Message() << "cell " << g.row << "," << g.column);
-        EXPECT_EQ(fake().video().character_at(1, g.row, g.column), g.glyph);
+        EXPECT_EQ(fake().video().character_at(1, g.row, g.column), g.code);
         EXPECT_EQ(fake().attribute_at(g.row, g.column), kAccent);
     }
     // Interior in attribute 7; row 24 left blank.

@@ -6,53 +6,17 @@
 #include <string>
 
 #include "program_session.h"
+#include "support/main_screen_layout.h"
 
 namespace {
 
 using e2e::ProgramSession;
 using test::Key;
 
-struct Glyph {
-    int row, column;
-    int cp437;
-};
-
-const Glyph kGlyphs[] = {
-    {0, 0, 0xC9},   {0, 79, 0xBB},  {23, 0, 0xC8},  {23, 79, 0xBC},  {0, 24, 0xCB},  {2, 24, 0xCA},
-    {0, 56, 0xCB},  {2, 56, 0xCA},  {2, 0, 0xCC},   {2, 79, 0xB9},   {2, 20, 0xCB},  {12, 20, 0xCA},
-    {7, 0, 0xCC},   {7, 20, 0xCE},  {7, 79, 0xB9},  {12, 0, 0xCC},   {12, 79, 0xB9}, {12, 40, 0xCB},
-    {21, 40, 0xCE}, {23, 40, 0xCA}, {21, 0, 0xCC},  {21, 79, 0xB9},  {1, 0, 0xBA},   {22, 40, 0xBA},
-    {5, 20, 0xBA},  {0, 10, 0xCD},  {21, 60, 0xCD},
-};
-
-struct Text {
-    int row, column;
-    const char* text;
-};
-
-const Text kTexts[] = {
-    {1, 7, "Comm Port 1"},
-    {1, 63, "Main Menu"},
-    {4, 7, "Copy"},
-    {9, 7, "Print"},
-    {4, 30, "Local to Remote         Local to Local"},
-    {5, 30, "Remote to Local         Remote to Remote"},
-    {9, 30, "Local to Remote         Local to Local"},
-    {10, 30, "Remote to Local         Remote to Remote"},
-    {14, 10, "Directory    - Local"},
-    {14, 50, "Directory    - Remote"},
-    {15, 10, "Make Dir     - Local"},
-    {15, 50, "Make Dir     - Remote"},
-    {16, 10, "Remove Dir   - Local"},
-    {16, 50, "Remove Dir   - Remote"},
-    {17, 10, "Erase        - Local"},
-    {17, 50, "Erase        - Remote"},
-    {18, 10, "Locate       - Local"},
-    {18, 50, "Locate       - Remote"},
-    {19, 10, "Options      - Local"},
-    {22, 10, "Quit Prog    - Local"},
-    {22, 50, "Quit Prog    - Remote"},
-};
+using main_screen::Glyph;
+using main_screen::kGlyphs;
+using main_screen::kItemTexts;
+using main_screen::Text;
 
 class MainMenuScreen : public ProgramSession {};
 
@@ -60,13 +24,15 @@ TEST_F(MainMenuScreen, ColourScreenCellByCell) {
     ASSERT_TRUE(start());
     ASSERT_TRUE(at_main_menu());
     for (const Glyph& g : kGlyphs) {
-        EXPECT_EQ(term_.cell(g.row, g.column).cp437, g.cp437) << "cell " << g.row << "," << g.column;
+        EXPECT_EQ(term_.cell(g.row, g.column).cp437, g.code) << "cell " << g.row << "," << g.column;
         EXPECT_EQ(attribute(g.row, g.column), 0x01) << "cell " << g.row << "," << g.column;
     }
-    for (const Text& t : kTexts) {
+    for (const Text& t : kItemTexts) {
         const int length = static_cast<int>(std::string(t.text).size());
         EXPECT_EQ(term_.text(t.row, t.column, length), t.text);
     }
+    EXPECT_EQ(term_.text(1, 7, 11), "Comm Port 1");
+    EXPECT_EQ(term_.text(1, 63, 9), "Main Menu");
     EXPECT_EQ(attribute(1, 7), 0x06) << "caption";
     EXPECT_EQ(attribute(1, 17), 0x06) << "the port digit";
     EXPECT_EQ(attribute(1, 63), 0x06);
@@ -85,15 +51,36 @@ TEST_F(MainMenuScreen, ColourScreenCellByCell) {
     EXPECT_FALSE(term_.cursor_visible());
 }
 
-TEST_F(MainMenuScreen, MonochromeBannerAndReverseBar) {
-    ASSERT_TRUE(start({"--mono"}));
+// --mono, or a terminal without colours: a monochrome machine.
+struct MonoSetup {
+    const char* name;
+    std::vector<std::string> options;
+    const char* terminal;
+};
+
+void PrintTo(const MonoSetup& m, std::ostream* out) { *out << m.name; }
+
+class MonochromeScreen : public ProgramSession, public ::testing::WithParamInterface<MonoSetup> {};
+
+TEST_P(MonochromeScreen, BannerInShadesAndReverseBar) {
+    ASSERT_TRUE(start(GetParam().options, 1, GetParam().terminal));
     ASSERT_TRUE(at_main_menu());
     EXPECT_EQ(term_.cp437_text(1, 26, 29), "\xDB\xB2\xB2\xB1\xB1\xB0\xB0 Z A N T H I R \xB0\xB0\xB1\xB1\xB2\xB2\xDB");
     EXPECT_EQ(term_.cp437_text(7, 20, 1), "\xCE");
     for (int c = 30; c < 45; ++c) EXPECT_TRUE(term_.cell(4, c).reverse) << "column " << c;
     EXPECT_FALSE(term_.cell(4, 45).reverse);
     EXPECT_FALSE(term_.cell(1, 30).reverse);
+    for (int c : {0, 7, 30, 63}) {
+        EXPECT_EQ(term_.cell(1, c).foreground, -1) << "no colour at column " << c;
+        EXPECT_EQ(term_.cell(1, c).background, -1) << "no colour at column " << c;
+    }
+    ASSERT_TRUE(quit_with_esc());
 }
+
+INSTANTIATE_TEST_SUITE_P(Setups, MonochromeScreen,
+                         ::testing::Values(MonoSetup{"mono_option", {"--mono"}, ""},
+                                           MonoSetup{"terminal_without_colours", {}, "vt100"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainMenuScreen, KeysMoveTheBarThroughTheTerminal) {
     ASSERT_TRUE(start());
@@ -115,8 +102,7 @@ TEST_F(MainMenuScreen, KeysMoveTheBarThroughTheTerminal) {
 TEST_F(MainMenuScreen, EscAsksAndNoKeepsTheBarOnQuit) {
     ASSERT_TRUE(start());
     ASSERT_TRUE(at_main_menu());
-    term_.send_key(Key::kEsc);
-    ASSERT_TRUE(term_.wait_for_text(13, 31, "Exit to DOS   (Y/N)")) << term_.dump();
+    ASSERT_TRUE(exit_question());
     term_.send("xN");
     ASSERT_TRUE(term_.wait_for_text(1, 63, "Main Menu")) << term_.dump();
     ASSERT_TRUE(term_.wait_until([&] {
@@ -129,15 +115,10 @@ TEST_F(MainMenuScreen, EscAsksAndNoKeepsTheBarOnQuit) {
 TEST_F(MainMenuScreen, EscThenYesEndsWithOneAckAndTheTerminalsOwnScreen) {
     ASSERT_TRUE(start());
     ASSERT_TRUE(at_main_menu());
-    term_.send_key(Key::kEsc);
-    ASSERT_TRUE(term_.wait_for_text(13, 31, "Exit to DOS   (Y/N)")) << term_.dump();
+    ASSERT_TRUE(exit_question());
     term_.send("y");
-    ASSERT_TRUE(term_.wait_for_exit()) << term_.dump();
-    EXPECT_EQ(term_.exit_status(), 0);
+    ASSERT_TRUE(e2e::ended_with_the_terminal_back(term_));
     EXPECT_EQ(far_end_reads(2, 1000), cable_test::Bytes{0x06}) << "exactly one ACK";
-    EXPECT_FALSE(term_.alternate_screen()) << "the terminal's own screen is back";
-    EXPECT_TRUE(term_.cursor_visible());
-    EXPECT_TRUE(term_.terminal_in_line_mode());
     EXPECT_FALSE(term_.find_text("Main Menu"));
 }
 
@@ -157,6 +138,47 @@ TEST_F(MainMenuScreen, QuitRemoteTowardsASilentCableEndSaysNotConnected) {
     ASSERT_TRUE(term_.wait_until([&] { return !term_.find_text("Remote Not Connected"); })) << term_.dump();
     EXPECT_TRUE(term_.find_text("Main Menu"));
     EXPECT_TRUE(term_.running());
+    ASSERT_TRUE(quit_with_esc());
+}
+
+TEST_F(MainMenuScreen, DollarShowsTheNoticeAndAnyKeyGivesTheMenuBack) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(at_main_menu());
+    term_.send("$");
+    ASSERT_TRUE(term_.wait_until([&] {
+        return term_.text(14, 27, 27) == "Press <Any> Key to Continue" && term_.cell(16, 69).cp437 == 0xBC;
+    })) << term_.dump();
+    EXPECT_EQ(term_.text(12, 21, 7), "Zanthir");
+    EXPECT_EQ(attribute(12, 21), 0x57) << "notice_text";
+    EXPECT_EQ(attribute(10, 10), 0x75) << "notice_frame";
+    EXPECT_FALSE(term_.find_text("Main Menu")) << "on the command screen";
+    term_.send("d");  // the any key, not a hot key of the menu
+    ASSERT_TRUE(at_main_menu()) << "back as it was, bar on item 1";
+    EXPECT_FALSE(term_.find_text("Press <Any> Key"));
+    EXPECT_EQ(attribute(14, 10), 0x0E);
+    ASSERT_TRUE(quit_with_esc());
+}
+
+// Below 80 x 25 the terminal shows a notice; large enough again, the whole
+// main screen is back, bar where it was.
+TEST_F(MainMenuScreen, ASmallTerminalShowsTheNoticeThenTheWholeScreenAgain) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(at_main_menu());
+    term_.send("o");
+    ASSERT_TRUE(term_.wait_until([&] { return attribute(19, 10) == 0x5E; })) << term_.dump();
+    term_.resize(20, 60);
+    ASSERT_TRUE(term_.wait_until([&] { return term_.find_text("80 x 25") && !term_.find_text("Main Menu"); }))
+        << term_.dump();
+    term_.resize(25, 80);
+    ASSERT_TRUE(term_.wait_until([&] {
+        return term_.text(1, 63, 9) == "Main Menu" && term_.cell(23, 79).cp437 == 0xBC &&
+               attribute(19, 10) == 0x5E && attribute(4, 30) == 0x0E;
+    })) << term_.dump();
+    for (const Glyph& g : kGlyphs) EXPECT_EQ(term_.cell(g.row, g.column).cp437, g.code) << g.row << "," << g.column;
+    for (const Text& t : kItemTexts) {
+        EXPECT_EQ(term_.text(t.row, t.column, static_cast<int>(std::string(t.text).size())), t.text);
+    }
+    EXPECT_FALSE(term_.find_text("80 x 25"));
     ASSERT_TRUE(quit_with_esc());
 }
 
@@ -185,8 +207,7 @@ TEST_F(TwoMachines, QuitLocalSendsAnAckTheOtherMachineDrops) {
     term_[0].send_key(Key::kEsc);
     ASSERT_TRUE(term_[0].wait_for_text(13, 31, "Exit to DOS   (Y/N)")) << term_[0].dump();
     term_[0].send("y");
-    ASSERT_TRUE(term_[0].wait_for_exit()) << term_[0].dump();
-    EXPECT_EQ(term_[0].exit_status(), 0);
+    ASSERT_TRUE(e2e::ended_with_the_terminal_back(term_[0]));
     // The other machine drops the ACK and still answers its keys.
     term_[1].send("l");
     ASSERT_TRUE(term_[1].wait_until([&] { return term_[1].cell(18, 10).pc_attribute() == 0x5E; })) << term_[1].dump();
@@ -203,10 +224,7 @@ TEST_F(TwoMachines, QuitRemoteEndsTheOtherProgramAndThisOneGoesOn) {
     local.send_key(Key::kEnter);
     ASSERT_TRUE(local.wait_for_text(13, 27, "Exit Remote Program   (Y/N)")) << local.dump();
     local.send("Y");
-    ASSERT_TRUE(remote.wait_for_exit()) << remote.dump();
-    EXPECT_EQ(remote.exit_status(), 0);
-    EXPECT_FALSE(remote.alternate_screen());
-    EXPECT_TRUE(remote.terminal_in_line_mode());
+    ASSERT_TRUE(e2e::ended_with_the_terminal_back(remote));
     // With the ACK in time the question goes and the main menu is back at
     // once; without it "Remote Not Connected" would follow the question.
     ASSERT_TRUE(local.wait_until([&] {

@@ -21,6 +21,17 @@ namespace e2e {
 
 constexpr uint32_t kCommandSpeed = 19200;
 
+// The process ends with status 0 and gives the terminal back as a shell
+// expects it: its own screen, a visible cursor, line mode.
+inline ::testing::AssertionResult ended_with_the_terminal_back(test::TerminalProcess& term) {
+    if (!term.wait_for_exit()) return ::testing::AssertionFailure() << "still running\n" << term.dump();
+    if (term.exit_status() != 0) return ::testing::AssertionFailure() << "status " << term.exit_status();
+    if (term.alternate_screen()) return ::testing::AssertionFailure() << "still on the program's screen";
+    if (!term.cursor_visible()) return ::testing::AssertionFailure() << "no cursor";
+    if (!term.terminal_in_line_mode()) return ::testing::AssertionFailure() << "not in line mode";
+    return ::testing::AssertionSuccess();
+}
+
 class ProgramSession : public ::testing::Test {
 protected:
     ~ProgramSession() override {
@@ -28,9 +39,11 @@ protected:
     }
 
     // Starts the cable and the program with these options after its --comN
-    // (the cable on COM cable_port; 0 for no cable) and --drive; false, with
-    // the reason, on failure.
-    ::testing::AssertionResult start(const std::vector<std::string>& options = {}, int cable_port = 1) {
+    // (the cable on COM cable_port; 0 for no cable) and --drive, on a
+    // terminal of the given type ("" for the default); false, with the
+    // reason, on failure.
+    ::testing::AssertionResult start(const std::vector<std::string>& options = {}, int cable_port = 1,
+                                     const std::string& terminal_type = "") {
         std::vector<std::string> args;
         if (cable_port != 0) {
             if (cable_.start() != 0) return ::testing::AssertionFailure() << cable_.error_text();
@@ -43,6 +56,7 @@ protected:
         args.insert(args.end(), options.begin(), options.end());
         test::TerminalOptions terminal;
         terminal.args = args;
+        if (!terminal_type.empty()) terminal.term = terminal_type;
         if (term_.start(ZANTHIR_BIN, terminal) != 0) return ::testing::AssertionFailure() << term_.error();
         return ::testing::AssertionSuccess();
     }
@@ -67,13 +81,17 @@ protected:
     }
     bool far_end_writes(const cable_test::Bytes& data) { return cable_test::write_all(far_end_, data); }
 
+    // Esc at the main menu, until "Exit to DOS   (Y/N)" asks.
+    ::testing::AssertionResult exit_question() {
+        term_.send_key(test::Key::kEsc);
+        if (term_.wait_for_text(13, 31, "Exit to DOS   (Y/N)")) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "no exit question\n" << term_.dump();
+    }
+
     // Esc, then "Y" at "Exit to DOS   (Y/N)": the program must end with
     // status 0.
     ::testing::AssertionResult quit_with_esc() {
-        term_.send_key(test::Key::kEsc);
-        if (!term_.wait_for_text(13, 31, "Exit to DOS   (Y/N)")) {
-            return ::testing::AssertionFailure() << "no exit question\n" << term_.dump();
-        }
+        if (::testing::AssertionResult asked = exit_question(); !asked) return asked;
         term_.send("y");
         if (!term_.wait_for_exit()) return ::testing::AssertionFailure() << "still running\n" << term_.dump();
         if (term_.exit_status() != 0) return ::testing::AssertionFailure() << "status " << term_.exit_status();

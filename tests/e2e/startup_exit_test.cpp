@@ -81,53 +81,99 @@ TEST_F(StartupExit, EndingGivesTheTerminalBackInLineMode) {
     term_.send_key(Key::kEnter);
     ASSERT_TRUE(term_.wait_for_text(13, 31, "Exit to DOS   (Y/N)")) << term_.dump();
     term_.send("Y");
-    ASSERT_TRUE(term_.wait_for_exit()) << term_.dump();
-    EXPECT_EQ(term_.exit_status(), 0);
-    EXPECT_FALSE(term_.alternate_screen());
-    EXPECT_TRUE(term_.cursor_visible());
-    EXPECT_TRUE(term_.terminal_in_line_mode());
+    ASSERT_TRUE(e2e::ended_with_the_terminal_back(term_));
     EXPECT_EQ(far_end_reads(2, 1000), cable_test::Bytes{0x06});
 }
 
 // The Esc-intercept question during an untimed wait on the link: the other
-// machine sent only the ESC that starts a link command, so the request
-// server waits for the rest of it.
-TEST_F(StartupExit, EscDuringAWaitOnTheLinkAsksAndNGoesBackToTheWait) {
-    ASSERT_TRUE(start());
-    ASSERT_TRUE(at_main_menu());
-    ASSERT_TRUE(far_end_writes({0x1B}));
-    term_.send("x");  // taken by the wait and lost
-    term_.send_key(Key::kEsc);
-    ASSERT_TRUE(term_.wait_for_text(14, 30, "Exit Program  (Y/N) ")) << term_.dump();
-    EXPECT_EQ(term_.text(12, 25, 30), "<Escape Key> Press Intercepted");
-    term_.send("q");
+// machine starts a request and, once answered, sends nothing more, so the
+// program waits for the request's path line, at its main menu (erasing a
+// file) or behind its busy window (making a directory). Seeing the ACK and
+// the screen, the test knows the wait has begun before it types a key.
+struct WaitCase {
+    const char* name;
+    char letter;           // of the request
+    const char* path;      // the line that finishes it
+    bool busy_window;      // the screen of the wait
+    bool path_exists_after;
+};
+
+void PrintTo(const WaitCase& c, std::ostream* out) { *out << c.name; }
+
+const WaitCase kWaits[] = {
+    {"erase_at_the_main_menu", 'f', "GONE.TXT", false, false},
+    {"make_dir_behind_the_busy_window", 'N', "NEWDIR", true, true},
+};
+
+class InterceptedWait : public ProgramSession, public ::testing::WithParamInterface<WaitCase> {
+protected:
+    ::testing::AssertionResult start_waiting() {
+        c_.file("GONE.TXT", "erased by the other machine");
+        if (!start()) return ::testing::AssertionFailure() << "no start";
+        if (!at_main_menu()) return ::testing::AssertionFailure() << "no main menu";
+        if (!far_end_writes({0x1B, 0x3F, static_cast<uint8_t>(GetParam().letter)})) {
+            return ::testing::AssertionFailure() << "cannot write";
+        }
+        if (far_end_reads(1) != cable_test::Bytes{0x06}) return ::testing::AssertionFailure() << "no ACK";
+        if (!shows_the_wait()) return ::testing::AssertionFailure() << "not the wait's screen\n" << term_.dump();
+        return ::testing::AssertionSuccess();
+    }
+    bool shows_the_wait() {
+        return term_.wait_until([&] {
+            if (GetParam().busy_window) return term_.text(13, 28, 25) == "Processing Remote Request";
+            return term_.text(22, 50, 21) == "Quit Prog    - Remote" && attribute(4, 30) == 0x5E &&
+                   !term_.find_text("Press Intercepted");
+        });
+    }
+    ::testing::AssertionResult asked() {
+        term_.send_key(Key::kEsc);
+        if (!term_.wait_until([&] {
+                return term_.text(12, 25, 30) == "<Escape Key> Press Intercepted" &&
+                       term_.text(14, 30, 20) == "Exit Program  (Y/N) ";
+            })) {
+            return ::testing::AssertionFailure() << "no question\n" << term_.dump();
+        }
+        return ::testing::AssertionSuccess();
+    }
+};
+
+TEST_P(InterceptedWait, NGoesBackToTheSameWaitWithItsScreen) {
+    const WaitCase& c = GetParam();
+    ASSERT_TRUE(start_waiting());
+    term_.send("d");  // taken by the wait and lost
+    ASSERT_TRUE(asked());
+    term_.send("q");  // ignored by the question, as Enter and Esc are
     term_.send_key(Key::kEnter);
+    term_.send_key(Key::kEsc);
     term_.send("n");
     ASSERT_TRUE(term_.wait_until([&] { return !term_.find_text("Press Intercepted"); })) << term_.dump();
-    ASSERT_TRUE(at_main_menu()) << "the screen is back as it was";
-    // Still in the same wait: the rest of a batch-begin command is served.
-    ASSERT_TRUE(far_end_writes({0x3F, 0x41}));
-    ASSERT_TRUE(term_.wait_for_text(13, 28, "Processing Remote Request")) << term_.dump();
-    EXPECT_EQ(far_end_reads(1), cable_test::Bytes{0x06});
-    ASSERT_TRUE(far_end_writes({0x1B, 0x3F, 0x42}));
-    EXPECT_EQ(far_end_reads(1), cable_test::Bytes{0x06});
+    ASSERT_TRUE(shows_the_wait()) << "the screen is back as it was\n" << term_.dump();
+    EXPECT_TRUE(far_end_reads(1, 300).empty()) << "nothing sent while asking";
+
+    // Still in the same wait: the path line finishes the request.
+    std::string line = std::string(c.path) + "\r\n";
+    ASSERT_TRUE(far_end_writes(cable_test::Bytes(line.begin(), line.end())));
+    EXPECT_EQ(far_end_reads(2), (cable_test::Bytes{0x06, 0x06}));
     ASSERT_TRUE(term_.wait_until([&] { return !term_.find_text("Processing Remote Request"); })) << term_.dump();
-    EXPECT_EQ(attribute(4, 30), 0x5E) << "the keys typed during the wait never reached the menu";
+    ASSERT_TRUE(at_main_menu());
+    EXPECT_EQ(c_.exists(c.path), c.path_exists_after);
+    EXPECT_EQ(attribute(4, 30), 0x5E) << "no key typed during the wait reached the menu";
+    EXPECT_EQ(attribute(14, 10), 0x0E);
+    EXPECT_EQ(attribute(22, 10), 0x0E);
     ASSERT_TRUE(quit_with_esc());
 }
 
-TEST_F(StartupExit, EscDuringAWaitOnTheLinkThenYesEndsTheProgram) {
-    ASSERT_TRUE(start());
-    ASSERT_TRUE(at_main_menu());
-    ASSERT_TRUE(far_end_writes({0x1B}));
-    term_.send_key(Key::kEsc);
-    ASSERT_TRUE(term_.wait_for_text(14, 30, "Exit Program  (Y/N) ")) << term_.dump();
+TEST_P(InterceptedWait, YesEndsTheProgram) {
+    ASSERT_TRUE(start_waiting());
+    ASSERT_TRUE(asked());
     term_.send("Y");
-    ASSERT_TRUE(term_.wait_for_exit()) << term_.dump();
-    EXPECT_EQ(term_.exit_status(), 0);
+    ASSERT_TRUE(e2e::ended_with_the_terminal_back(term_));
     EXPECT_EQ(far_end_reads(2, 1000), cable_test::Bytes{0x06});
-    EXPECT_FALSE(term_.alternate_screen());
-    EXPECT_TRUE(term_.terminal_in_line_mode());
+    EXPECT_TRUE(c_.exists("GONE.TXT")) << "the request was never finished";
+    EXPECT_FALSE(c_.exists("NEWDIR"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Waits, InterceptedWait, ::testing::ValuesIn(kWaits),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

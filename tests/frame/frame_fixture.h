@@ -18,6 +18,14 @@
 #include "support/drive_dir.h"
 #include "support/fake_pc.h"
 
+// The six fields of a Settings record, to compare in one assertion with a
+// readable failure.
+inline std::string settings_text(const Settings& s) {
+    return "port_mode " + std::to_string(s.port_mode) + ", port " + std::to_string(s.port) + ", divisor " +
+           std::to_string(s.transfer_divisor) + ", method " + std::to_string(s.transfer_method) + ", sound " +
+           std::to_string(s.sound) + ", window " + std::to_string(s.window_style);
+}
+
 class FrameTest : public ::testing::Test {
 protected:
     // ports: which of COM1..COM4 the machine has.

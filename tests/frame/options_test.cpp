@@ -11,6 +11,7 @@
 #include "frame_fixture.h"
 #include "pc/keys.h"
 #include "screen/text.h"
+#include "support/option_screen_texts.h"
 #include "support/scripted_operator.h"
 
 namespace {
@@ -19,10 +20,8 @@ using test::key;
 
 constexpr uint8_t kOptionsText = 0x5E;
 
-struct Line {
-    int row, column;
-    std::string text;
-};
+using option_screens::kMenuLines;
+using option_screens::Line;
 
 class Options : public FrameTest {
 protected:
@@ -55,19 +54,6 @@ protected:
         EXPECT_EQ(fake().video().active_page(), 1) << "back at the main menu";
         EXPECT_FALSE(pc::bios_key_waiting()) << "no key left over for the menu";
     }
-};
-
-const std::vector<Line> kMenuLines = {
-    {7, 34, "Options Menu"},
-    {10, 28, "1)  -  View Options"},
-    {11, 28, "2)  -  Auto Port Select"},
-    {12, 28, "3)  -  Manual Port Select"},
-    {13, 28, "4)  -  Transfer Baud Rate"},
-    {14, 28, "5)  -  Transfer Method"},
-    {15, 28, "6)  -  Sound Method"},
-    {16, 28, "7)  -  Window Method"},
-    {17, 28, "8)  -  Default Options"},
-    {18, 28, "9)  -  Save Options"},
 };
 
 TEST_F(Options, MenuShowsItsNineEntriesAndIgnoresOtherKeys) {
@@ -166,61 +152,20 @@ TEST_P(OptionChoice, ScreenKeysAndEffect) {
     EXPECT_TRUE(after_ignored) << "an unlisted key leaves the screen waiting";
     EXPECT_TRUE(note);
     EXPECT_TRUE(menu_back) << "the Options menu is back as it was";
-    EXPECT_EQ(settings.port_mode, c.expected.port_mode);
-    EXPECT_EQ(settings.port, c.expected.port);
-    EXPECT_EQ(settings.transfer_divisor, c.expected.transfer_divisor);
-    EXPECT_EQ(settings.transfer_method, c.expected.transfer_method);
-    EXPECT_EQ(settings.sound, c.expected.sound);
-    EXPECT_EQ(settings.window_style, c.expected.window_style);
+    EXPECT_EQ(settings_text(settings), settings_text(c.expected));
     EXPECT_TRUE(port_open(settings.port));
     EXPECT_EQ(fake().text_at(1, 7, 11), "Comm Port " + std::to_string(settings.port));
     EXPECT_EQ(settings_file(), "none") << "only Save writes the file";
 }
 
-const std::vector<Line> kBaudScreen = {
-    {8, 31, "Transfer Baud Menu"},           {10, 29, "Current Baud -  115,200"},
-    {13, 29, "1)  -      115,200 baud"},     {14, 29, "2)  -       57,600 baud"},
-    {15, 29, "3)  -       28,800 baud"},     {16, 29, "4)  -       19,200 baud"},
-};
-std::vector<Line> baud_note(const std::string& speed) {
-    return {{10, 21, "Transfer Baud Rate Selected -  " + speed},
-            {12, 12, "NOTE - Both Local and Remote computers must use the same"},
-            {13, 19, "Transfer Baud Rate, or they will lock up, when"},
-            {14, 19, "transfering, or printing a file."},
-            {16, 27, "Press <Any> Key to Continue"}};
-}
-const std::vector<Line> kMethodScreen = {
-    {8, 30, "Transfer Method Menu"}, {10, 28, "Current Method - No Sync"}, {13, 29, "1)  -  No Sync Method"},
-    {14, 29, "       Higher Speed"},  {16, 29, "2)  -  Sync Method"},        {17, 29, "       More Reliable"},
-};
-std::vector<Line> method_note(const Line& selected) {
-    return {selected,
-            {12, 12, "NOTE - Both Local and Remote computers must use the same"},
-            {13, 19, "Transfer Method, or they will lock up, when"},
-            {14, 19, "transfering, or printing a file."},
-            {16, 27, "Press <Any> Key to Continue"}};
-}
-const std::vector<Line> kSoundScreen = {
-    {9, 31, "S O U N D   M E N U"}, {11, 32, "Currently - Beep"}, {14, 29, "1)  -      Sound None"},
-    {15, 29, "2)  -      Sound Beep"}, {16, 29, "3)  -      Sound Effects"},
-};
-const std::vector<Line> kWindowScreen = {
-    {9, 30, "W I N D O W   M E N U"},    {11, 31, "Currently - Sliding"},
-    {14, 28, "1)  -      Window Regular"}, {15, 28, "2)  -      Window Sliding"},
-    {16, 28, "3)  -      Window Shadow"},
-};
-const std::vector<Line> kPortScreen = {
-    {8, 27, "C O M M   P O R T   M E N U"}, {10, 29, "Currently - Comm Port 1"},
-    {13, 29, "1)  -      Comm Port 1"},        {14, 29, "2)  -      Comm Port 2"},
-    {15, 29, "3)  -      Comm Port 3"},        {16, 29, "4)  -      Comm Port 4"},
-};
-std::vector<Line> manual_note(int port) {
-    return {{8, 30, "Comm Port Selected - " + std::to_string(port)},
-            {10, 12, "NOTE - No error checking is performed on the Comm Port."},
-            {12, 19, "Selection of a faulty or non-existing Comm Port"},
-            {13, 19, "may cause your computer to lock up."},
-            {17, 27, "Press <Any> Key to Continue"}};
-}
+const std::vector<Line> kBaudScreen = option_screens::baud_screen("115,200");
+const std::vector<Line> kMethodScreen = option_screens::method_screen(option_screens::kCurrentNoSync);
+const std::vector<Line> kSoundScreen = option_screens::sound_screen({11, 32, "Currently - Beep"});
+const std::vector<Line> kWindowScreen = option_screens::window_screen({11, 31, "Currently - Sliding"});
+const std::vector<Line> kPortScreen = option_screens::port_screen(1);
+using option_screens::baud_note;
+using option_screens::manual_note;
+using option_screens::method_note;
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, OptionChoice,
@@ -279,11 +224,7 @@ TEST_F(Options, AutoPortSelectTakesTheHighestPort) {
     ::testing::AssertionResult note = ::testing::AssertionFailure() << "never shown";
     op.when(7, 34, "Options Menu", {key('2')});
     op.when(17, 27, "Press <Any> Key to Continue", {key('x')}, [&] {
-        note = shows({{8, 30, "Comm Port Selected - 2"},
-                      {10, 12, "NOTE - Auto Port Select - automatically initilizes the"},
-                      {11, 19, "highest Comm Port you have in you're computer."},
-                      {12, 19, "Error checking is performed by your system's DOS."}},
-                     kOptionsText);
+        note = shows(option_screens::auto_note(2), kOptionsText);
     });
     op.when(7, 34, "Options Menu", {pc::kKeyEsc});
     run_options(op);

@@ -31,11 +31,9 @@ TEST_P(StartupPort, OpensThePortTheSettingsAndTheBiosTableGive) {
     program_start();
 
     EXPECT_EQ(settings.port, c.port);
-    EXPECT_EQ(settings.port_mode, c.expected.port_mode);
-    EXPECT_EQ(settings.transfer_divisor, c.expected.transfer_divisor);
-    EXPECT_EQ(settings.transfer_method, c.expected.transfer_method);
-    EXPECT_EQ(settings.sound, c.expected.sound);
-    EXPECT_EQ(settings.window_style, c.expected.window_style);
+    Settings expected = c.expected;
+    expected.port = static_cast<int16_t>(c.port);
+    EXPECT_EQ(settings_text(settings), settings_text(expected));
     EXPECT_TRUE(port_open(c.port));
     EXPECT_EQ(fake().video().active_page(), 1);
     EXPECT_EQ(fake().text_at(1, 7, 11), "Comm Port " + std::to_string(c.port));
