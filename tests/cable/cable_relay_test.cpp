@@ -152,6 +152,8 @@ TEST(Cable, SeededBitErrorsAreCountedAndRepeatable) {
 }
 
 // A delayed byte is not there before its delay has passed, then it is.
+// (Measured from the write to the arrival: a lower bound, which load only
+// makes longer.)
 TEST(Cable, DelayHoldsEachByteOneWay) {
     test::CableProcess cable;
     ASSERT_EQ(cable.start({"--delay", "300"}), 0) << cable.error_text();
@@ -159,19 +161,24 @@ TEST(Cable, DelayHoldsEachByteOneWay) {
     const int b = open_end(cable.path_b(), 115200);
     ASSERT_GE(a, 0);
     ASSERT_GE(b, 0);
+    const auto delay = std::chrono::milliseconds(300);
+    auto sent = std::chrono::steady_clock::now();
     ASSERT_TRUE(write_all(a, {0x41}));
-    EXPECT_TRUE(read_bytes(b, 1, 150).empty());
     EXPECT_EQ(read_bytes(b, 1), Bytes{0x41});
+    EXPECT_GE(std::chrono::steady_clock::now() - sent, delay);
+    sent = std::chrono::steady_clock::now();
     ASSERT_TRUE(write_all(b, {0x42}));
-    EXPECT_TRUE(read_bytes(a, 1, 150).empty());
     EXPECT_EQ(read_bytes(a, 1), Bytes{0x42});
+    EXPECT_GE(std::chrono::steady_clock::now() - sent, delay);
     close(a);
     close(b);
 }
 
 // Past about 4 KiB waiting for the wire the writer is held back, so its
 // write blocks as on a serial port; nothing is lost. The writer writes byte
-// by byte, as the serial line does.
+// by byte, as the serial line does, at ten times the wire's speed: far more
+// than 4 KiB soon waits, yet a cable that a busy host lets run late still
+// sees the bytes come before the kernel's own buffers could take them all.
 TEST(Cable, HoldsTheWriterBackWhenMuchIsQueued) {
     test::CableProcess cable;
     ASSERT_EQ(cable.start(), 0) << cable.error_text();
@@ -181,7 +188,9 @@ TEST(Cable, HoldsTheWriterBackWhenMuchIsQueued) {
     ASSERT_GE(b, 0);
     const Bytes data = pattern(64 * 1024, 3);
     size_t accepted = 0;
+    const auto start = std::chrono::steady_clock::now();
     while (accepted < data.size()) {
+        std::this_thread::sleep_until(start + std::chrono::microseconds(10 * accepted));
         if (write(a, &data[accepted], 1) == 1) {
             ++accepted;
             continue;
