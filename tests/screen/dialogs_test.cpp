@@ -481,36 +481,45 @@ TEST(SearchResults, FirstLineOfAPageClearsAndHeadsTheScreen) {
     EXPECT_TRUE(screen.keys_all_read());
 }
 
-TEST(SearchResults, LineBeforeThePauseReadsNoKey) {
-    ScreenPc screen;
+// The keys of the screens whose result tells Esc (its low seven bits) from
+// every other key.
+struct KeyCase {
+    const char* name;
+    uint16_t key;
+    bool esc;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
+
+const KeyCase kKeyCases[] = {
+    {"esc", pc::kKeyEsc, true},         {"esc_with_high_bit", 0x019B, true}, {"enter", pc::kKeyEnter, false},
+    {"letter", 0x1E61, false},          {"function_key", pc::kKeyF1, false},
+};
+
+// A colour screen on the command level, beeping, with the key typed.
+void ready_with_key(ScreenPc& screen, uint16_t key) {
     start_at(screen, kCommand);
     settings.sound = 1;
-    screen.type(pc::kKeyEsc);
+    screen.type(key);
     screen.clear_trace();
+}
+
+TEST(SearchResults, LineBeforeThePauseReadsNoKey) {
+    ScreenPc screen;
+    ready_with_key(screen, pc::kKeyEsc);
     EXPECT_EQ(show_search_result(19, "*.*", "C:", "A.TXT"), 0);
     EXPECT_EQ(screen.sound_script(), "");
     EXPECT_EQ(screen.text(24, 26, 27), pattern(24, 26, 27));
     EXPECT_EQ(pc::bios_read_key(), pc::kKeyEsc);
 }
 
-struct PauseCase {
-    const char* name;
-    uint16_t key;
-    int result;
-};
-
-void PrintTo(const PauseCase& c, std::ostream* out) { *out << c.name; }
-
-class SearchPauseTest : public ::testing::TestWithParam<PauseCase> {};
+class SearchPauseTest : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(SearchPauseTest, PausesAfterTheTwentyFirstLine) {
-    const PauseCase& c = GetParam();
+    const KeyCase& c = GetParam();
     ScreenPc screen;
-    start_at(screen, kCommand);
-    settings.sound = 1;
-    screen.type(c.key);
-    screen.clear_trace();
-    EXPECT_EQ(show_search_result(20, "*.*", "C:/BIN", "LAST.EXE"), c.result);
+    ready_with_key(screen, c.key);
+    EXPECT_EQ(show_search_result(20, "*.*", "C:/BIN", "LAST.EXE"), c.esc ? -1 : 0);
     EXPECT_EQ(screen.text(22, 5, 18), "C:/BIN/   LAST.EXE");
     EXPECT_EQ(screen.sound_script(), "T700 D5 O");
     EXPECT_EQ(screen.text(24, 26, 27), "Press <ANY KEY> to Continue");
@@ -520,36 +529,20 @@ TEST_P(SearchPauseTest, PausesAfterTheTwentyFirstLine) {
     EXPECT_TRUE(screen.keys_all_read());
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, SearchPauseTest,
-                         ::testing::Values(PauseCase{"esc_stops", pc::kKeyEsc, -1},
-                                           PauseCase{"esc_with_high_bit_stops", 0x019B, -1},
-                                           PauseCase{"enter_goes_on", pc::kKeyEnter, 0},
-                                           PauseCase{"letter_goes_on", 0x1E61, 0},
-                                           PauseCase{"function_key_goes_on", pc::kKeyF1, 0}),
+INSTANTIATE_TEST_SUITE_P(Keys, SearchPauseTest, ::testing::ValuesIn(kKeyCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- "No Files Found" over an empty file list ---------------------------------
 
-struct EmptyListCase {
-    const char* name;
-    uint16_t key;
-    int result;
-};
-
-void PrintTo(const EmptyListCase& c, std::ostream* out) { *out << c.name; }
-
-class NoFilesInListTest : public ::testing::TestWithParam<EmptyListCase> {};
+class NoFilesInListTest : public ::testing::TestWithParam<KeyCase> {};
 
 // The file list frame first (with its action sound), then the alert and the
 // three lines; the key read decides the result.
 TEST_P(NoFilesInListTest, DrawsTheListFrameThenTheLinesAndTellsEscFromOtherKeys) {
-    const EmptyListCase& c = GetParam();
+    const KeyCase& c = GetParam();
     ScreenPc screen;
-    start_at(screen, kCommand);
-    settings.sound = 1;
-    screen.type(c.key);
-    screen.clear_trace();
-    EXPECT_EQ(show_no_files_in_list("Files"), c.result);
+    ready_with_key(screen, c.key);
+    EXPECT_EQ(show_no_files_in_list("Files"), c.esc ? 27 : 242);
     EXPECT_EQ(screen.sound_script(), "T700 D5 O T300 D100 O");
     EXPECT_TRUE(screen.keys_all_read());
     const std::vector<Line> lines = with({{0, 36, " Files ", kMenuText},
@@ -568,12 +561,7 @@ TEST_P(NoFilesInListTest, DrawsTheListFrameThenTheLinesAndTellsEscFromOtherKeys)
     EXPECT_EQ(current_page, kCommand);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, NoFilesInListTest,
-                         ::testing::Values(EmptyListCase{"esc", pc::kKeyEsc, 27},
-                                           EmptyListCase{"esc_with_high_bit", 0x019B, 27},
-                                           EmptyListCase{"enter", pc::kKeyEnter, 242},
-                                           EmptyListCase{"letter", 0x1E61, 242},
-                                           EmptyListCase{"function_key", pc::kKeyF1, 242}),
+INSTANTIATE_TEST_SUITE_P(Keys, NoFilesInListTest, ::testing::ValuesIn(kKeyCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Pick pointer, title box, fixed screens ----------------------------------
