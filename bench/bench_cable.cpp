@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "cable_start.h"
 #include "host/serial_line.h"
 #include "process_cpu.h"
 
@@ -24,29 +25,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double kWireBytesPerSecond = 11520.0;
 constexpr size_t kBytes = 57600;  // five seconds of wire time
-
-pid_t start_cable(const std::string& a, const std::string& b) {
-    int out[2];
-    if (pipe(out) != 0) return -1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out[1], 1);
-        close(out[0]);
-        execl(ZANTHIR_CABLE_BIN, "zanthir-cable", a.c_str(), b.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(out[1]);
-    char line[512];
-    pollfd p{out[0], POLLIN, 0};
-    const bool ready = pid > 0 && poll(&p, 1, 10000) == 1 && read(out[0], line, sizeof line) > 0;
-    close(out[0]);
-    if (!ready && pid > 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-        return -1;
-    }
-    return pid;
-}
 
 struct Stream {
     double last_s = 0;  // last byte received, since the first write

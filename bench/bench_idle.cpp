@@ -1,5 +1,9 @@
 // Benchmark: the CPU share of an idle zanthir at its main menu (it polls the
 // keyboard and the receive queue) over 5 seconds. Goal: under 1% of a core.
+// Measured twice: with no serial port at all, and with the program on one
+// port while bytes wait, unread, on another port it does not use (the line
+// stays readable; an idle wait that woke on it would spin).
+#include <fcntl.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -8,17 +12,22 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
-#include <thread>
+#include <vector>
 
+#include "cable_start.h"
+#include "host/serial_termios2.h"
 #include "process_cpu.h"
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 // Reads and discards the program's screen output so it never blocks.
-void drain(int fd, std::chrono::steady_clock::time_point until) {
+void drain(int fd, Clock::time_point until) {
     char buf[4096];
-    while (std::chrono::steady_clock::now() < until) {
+    while (Clock::now() < until) {
         fd_set set;
         FD_ZERO(&set);
         FD_SET(fd, &set);
@@ -27,39 +36,98 @@ void drain(int fd, std::chrono::steady_clock::time_point until) {
     }
 }
 
-}  // namespace
+// Starts zanthir on a terminal of its own in dir with these port options,
+// lets start-up finish (pressing a key when asked to), runs after_start,
+// then measures its CPU share over 5 seconds of idling. -1 when it could
+// not be measured.
+double idle_share(const std::string& dir, const std::vector<std::string>& ports, bool press_a_key,
+                  const std::function<void()>& after_start = {}) {
+    std::vector<std::string> args = {"zanthir"};
+    args.insert(args.end(), ports.begin(), ports.end());
+    for (const std::string& a : {std::string("--drive"), "C=" + dir, std::string("--printer"), dir + "/printer.prn"}) {
+        args.push_back(a);
+    }
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
 
-int main() {
-    char dir[] = "/tmp/zanthir-bench-idle-XXXXXX";
-    if (!mkdtemp(dir)) return 1;
     winsize ws{25, 80, 0, 0};
     int master = -1;
     const pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
-    if (pid < 0) return 1;
+    if (pid < 0) return -1;
     if (pid == 0) {
-        if (chdir(dir) != 0) _exit(127);
+        if (chdir(dir.c_str()) != 0) _exit(127);
         setenv("TERM", "xterm-256color", 1);
-        const std::string drive = std::string("C=") + dir;
-        execl(ZANTHIR_BIN, "zanthir", "--com1", "/dev/null/absent", "--drive", drive.c_str(), "--printer",
-              (std::string(dir) + "/printer.prn").c_str(), static_cast<char*>(nullptr));
+        execv(ZANTHIR_BIN, argv.data());
         _exit(127);
     }
-    // Let start-up finish (the no-port screen waits for a key: press one).
-    drain(master, std::chrono::steady_clock::now() + std::chrono::seconds(1));
-    (void)!write(master, " ", 1);
-    drain(master, std::chrono::steady_clock::now() + std::chrono::seconds(1));
+    drain(master, Clock::now() + std::chrono::seconds(1));
+    if (press_a_key) (void)!write(master, " ", 1);
+    drain(master, Clock::now() + std::chrono::seconds(1));
+    if (after_start) {
+        after_start();
+        drain(master, Clock::now() + std::chrono::seconds(1));
+    }
 
     const long before = process_cpu_ticks(pid);
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = Clock::now();
     drain(master, start + std::chrono::seconds(5));
     const long after = process_cpu_ticks(pid);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double share = (after - before) / static_cast<double>(sysconf(_SC_CLK_TCK)) / seconds;
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
 
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
-    std::string cleanup = std::string("rm -rf ") + dir;
+    close(master);
+    if (before < 0 || after < 0) return -1;
+    return (after - before) / static_cast<double>(sysconf(_SC_CLK_TCK)) / seconds;
+}
+
+void report(const char* what, double share) {
+    if (share < 0) std::printf("%-52s not measured\n", what);
+    else std::printf("%-52s %.3f%% of a core (goal: under 1%%)\n", what, share * 100);
+}
+
+}  // namespace
+
+int main() {
+    char templ[] = "/tmp/zanthir-bench-idle-XXXXXX";
+    if (!mkdtemp(templ)) return 1;
+    const std::string dir = templ;
+
+    // No port: the no-serial-port screen waits for a key first.
+    const double alone = idle_share(dir, {"--com1", "/dev/null/absent"}, true);
+
+    // COM1 on the cable, COM2 a device that is no serial line: the program
+    // takes COM2 (the highest port present) and leaves COM1 alone. The other
+    // end of the cable sends COM1 a byte, which stays in its UART, then more,
+    // which stay on the line.
+    double beside = -1;
+    const std::string a = dir + "/com-a";
+    const std::string b = dir + "/com-b";
+    const pid_t cable = start_cable(a, b);
+    const int peer = cable > 0 ? open(b.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK) : -1;
+    if (peer >= 0) {
+        host::LineFormat format;
+        format.bits_per_second = 9600;  // COM1 stays at its power-on speed
+        host::set_raw_line(peer, format);
+        beside = idle_share(dir, {"--com1", a, "--com2", "/dev/null"}, false, [&] {
+            const uint8_t first = 0x55;
+            (void)!write(peer, &first, 1);
+            usleep(500000);
+            const std::vector<uint8_t> more(64, 0xAA);
+            (void)!write(peer, more.data(), more.size());
+        });
+        close(peer);
+    }
+    if (cable > 0) {
+        kill(cable, SIGTERM);
+        waitpid(cable, nullptr, 0);
+    }
+
+    std::string cleanup = "rm -rf " + dir;
     (void)!std::system(cleanup.c_str());
-    std::printf("idle CPU share over %.1f s: %.3f%% of a core (goal: under 1%%)\n", seconds, share * 100);
+    std::printf("idle CPU share over 5 s:\n");
+    report("  at the main menu, no serial port:", alone);
+    report("  at the main menu, unread bytes on an unused port:", beside);
     return 0;
 }
