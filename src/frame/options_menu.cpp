@@ -28,6 +28,8 @@ void (*const kEntries[])() = {
     window_method_menu, default_options,     save_options,
 };
 
+void option_divider(int row) { draw_horizontal_divider(row, 24, 56, colours.options_frame); }
+
 void draw_options_menu() {
     action_sound();
     open_styled_window(6, 24, 20, 56, colours.list_text, colours.list_text);
@@ -67,6 +69,13 @@ void open_option_screen(int top, int left, int bottom, int right) {
     open_styled_window(top, left, bottom, right, colours.options_frame, colours.options_text);
 }
 
+void open_choice_screen(int top, int bottom, int title_column, const char* title) {
+    open_option_screen(top, 24, bottom, 56);
+    option_divider(top + 2);
+    option_divider(top + 4);
+    option_text(top + 1, title_column, title);
+}
+
 void open_option_note(int top, int left, int bottom, int right) {
     action_sound();
     clear_screen();
@@ -79,8 +88,6 @@ void close_option_screen() {
 }
 
 void option_text(int row, int column, const char* text) { dialog::text_at(row, column, text, colours.options_text); }
-
-void option_divider(int row) { draw_horizontal_divider(row, 24, 56, colours.options_frame); }
 
 void option_port_digit(int port) {
     put_char(port >= 1 && port <= 9 ? '0' + port : '?', colours.options_text, 1);

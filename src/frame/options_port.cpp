@@ -57,10 +57,7 @@ void auto_port_select() {
 }
 
 void manual_port_select() {
-    open_option_screen(7, 24, 18, 56);
-    option_divider(9);
-    option_divider(11);
-    option_text(8, 27, "C O M M   P O R T   M E N U");
+    open_choice_screen(7, 18, 27, "C O M M   P O R T   M E N U");
     option_text(10, 29, "Currently - Comm Port");
     set_cursor(10, 51);
     option_port_digit(settings.port);

@@ -24,13 +24,16 @@ int read_option_choice(int count);
 
 // Opens an option screen on a new overlay with its window.
 void open_option_screen(int top, int left, int bottom, int right);
+// An option screen of choices: window rows top to bottom, columns 24 to
+// 56; its title on the row below the top, between dividers two and four
+// rows below the top.
+void open_choice_screen(int top, int bottom, int title_column, const char* title);
 // Replaces the option screen by a note on the same overlay.
 void open_option_note(int top, int left, int bottom, int right);
 // Back to the Options menu as it was.
 void close_option_screen();
 
 void option_text(int row, int column, const char* text);
-void option_divider(int row);
 // The digit of a port number at the cursor.
 void option_port_digit(int port);
 // The closing line of a note.

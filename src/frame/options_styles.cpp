@@ -36,10 +36,7 @@ constexpr StyleMenu kWindowMenu = {
 };
 
 void style_menu(const StyleMenu& menu, int16_t& style) {
-    open_option_screen(8, 24, 18, 56);
-    option_divider(10);
-    option_divider(12);
-    option_text(9, menu.title.column, menu.title.text);
+    open_choice_screen(8, 18, menu.title.column, menu.title.text);
     const int shown = style >= 0 && style <= 2 ? style : menu.other_style;
     if (shown >= 0) option_text(11, menu.currently[shown].column, menu.currently[shown].text);
     for (int i = 0; i < 3; ++i) option_text(14 + i, menu.choice_column, menu.choices[i]);

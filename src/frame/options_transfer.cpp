@@ -21,10 +21,7 @@ void both_machines_note(int row, const char* what) {
 
 void transfer_baud_rate() {
     static constexpr int16_t kDivisors[] = {1, 2, 4, 6};
-    open_option_screen(7, 24, 18, 56);
-    option_divider(9);
-    option_divider(11);
-    option_text(8, 31, "Transfer Baud Menu");
+    open_choice_screen(7, 18, 31, "Transfer Baud Menu");
     option_text(10, 29, "Current Baud -  ");
     speed_text(settings.transfer_divisor, colours.options_text);
     option_text(13, 29, "1)  -      115,200 baud");
@@ -44,10 +41,7 @@ void transfer_baud_rate() {
 }
 
 void transfer_method_menu() {
-    open_option_screen(7, 24, 19, 56);
-    option_divider(9);
-    option_divider(11);
-    option_text(8, 30, "Transfer Method Menu");
+    open_choice_screen(7, 19, 30, "Transfer Method Menu");
     if (settings.transfer_method == 1) {
         option_text(10, 28, "Current Method - No Sync");
     } else {
