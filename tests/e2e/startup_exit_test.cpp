@@ -23,6 +23,25 @@ TEST_F(StartupExit, WithoutASerialPortTheOperatorIsToldThenPortOne) {
     ASSERT_TRUE(at_main_menu());
     EXPECT_EQ(term_.text(1, 7, 11), "Comm Port 1");
     EXPECT_EQ(attribute(22, 10), 0x0E) << "the key was taken by the screen, not by the menu";
+
+    // Auto Port Select in the Options menu finds no port either: the same
+    // screen, then the Options menu again with nothing changed.
+    term_.send("o");
+    term_.send_key(Key::kEnter);
+    ASSERT_TRUE(term_.wait_for_text(18, 28, "9)  -  Save Options")) << term_.dump();
+    term_.send("2");
+    ASSERT_TRUE(term_.wait_until([&] {
+        return term_.text(23, 28, 25) == "Press any key to continue" && !term_.find_text("Options Menu");
+    })) << term_.dump();
+    EXPECT_EQ(term_.text(19, 20, 40), "E R R O R   -   NO Serial Port FOUND   -");
+    term_.send("x");
+    ASSERT_TRUE(term_.wait_until([&] {
+        return term_.text(18, 28, 19) == "9)  -  Save Options" && !term_.find_text("NO Serial Port");
+    })) << term_.dump();
+    term_.send_key(Key::kEsc);
+    ASSERT_TRUE(term_.wait_until([&] { return term_.text(1, 63, 9) == "Main Menu" && attribute(19, 10) == 0x5E; }))
+        << term_.dump();
+    EXPECT_EQ(term_.text(1, 7, 11), "Comm Port 1");
     ASSERT_TRUE(quit_with_esc());
 }
 
@@ -42,6 +61,32 @@ TEST_F(StartupExit, ASettingsFileWithValuesOutOfRangeStartsFine) {
     term_.send_key(Key::kEsc);
     ASSERT_TRUE(term_.wait_for_text(1, 63, "Main Menu")) << term_.dump();
     ASSERT_TRUE(quit_with_esc());
+}
+
+// Port 7, divisor 3 and sound 9 take their defaults; the manual port mode,
+// the Sync method and the Shadow windows of the same file are used.
+TEST_F(StartupExit, ASettingsFileGivesItsGoodFieldsAndDefaultsForTheRest) {
+    c_.file("ZANTHIR.DAT", std::string("\x02\x00\x07\x00\x03\x00\x02\x00\x09\x00\x02\x00", 12) +
+                               std::string("ZANTHIR Set Up Data\0", 20));
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(at_main_menu());
+    EXPECT_EQ(term_.text(1, 7, 11), "Comm Port 1");
+    term_.send("o");
+    term_.send_key(Key::kEnter);
+    ASSERT_TRUE(term_.wait_for_text(18, 28, "9)  -  Save Options")) << term_.dump();
+    term_.send("1");
+    ASSERT_TRUE(term_.wait_for_text(17, 27, "Press <Any> Key to Continue")) << term_.dump();
+    EXPECT_EQ(term_.text(10, 26, 23), "Port Selection - Manual");
+    EXPECT_EQ(term_.text(11, 31, 13), "Comm Port - 1");
+    EXPECT_EQ(term_.text(12, 31, 19), "Baud Rate - 115,200");
+    EXPECT_EQ(term_.text(13, 25, 27), "Transfer Method - Sync Byte");
+    EXPECT_EQ(term_.text(14, 35, 12), "Sound - Beep");
+    EXPECT_EQ(term_.text(15, 33, 16), "Windows - Shadow");
+    term_.send(" ");
+    term_.send_key(Key::kEsc);
+    ASSERT_TRUE(term_.wait_for_text(1, 63, "Main Menu")) << term_.dump();
+    ASSERT_TRUE(quit_with_esc());
+    EXPECT_EQ(far_end_reads(2, 1000), cable_test::Bytes{0x06}) << "the ACK leaves on COM1";
 }
 
 TEST_F(StartupExit, ASavedManualPortIsOpenedWhateverPortsExist) {
