@@ -159,6 +159,7 @@ void Machine::deliver_interrupts() {
             interrupts_enabled_ = was_enabled;
             in_handler_ = false;
             delivered = true;
+            interrupt_ran_ = true;
             // A handler that left its byte unread would be called again for
             // ever; the line just stays raised until the byte is taken.
             if (u.data_ready()) return;
@@ -231,6 +232,14 @@ int64_t Machine::next_tick_us() {
 }
 
 void Machine::idle_poll() {
+    // An interrupt handler ran: the program has a byte to act on, and may
+    // look at a register or two (an empty queue's last poll, the transmitter
+    // before its answer) before it does. Those looks are not idleness.
+    if (interrupt_ran_) {
+        interrupt_ran_ = false;
+        idle_polls_ = -1;
+        return;
+    }
     if (++idle_polls_ < 2) return;
     // Nothing pending: show the latest screen, then sleep until host input
     // arrives, the next tick, or a lone Esc's delay runs out.

@@ -129,6 +129,7 @@ private:
     int key_count_ = 0;
 
     int idle_polls_ = 0;
+    bool interrupt_ran_ = false;  // since the last idle poll
     bool transmitted_[kPorts] = {};  // a byte written since the last line status read
     int64_t last_present_us_ = 0;
     uint8_t presented_[Video::kCellBytes];

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 
 #include "link_fixture.h"
 #include "pc/pc.h"
@@ -71,6 +72,33 @@ TEST_F(ServerTest, PollReturnsAtOnceWithNothingQueued) {
     request_poll();
     EXPECT_TRUE(peer().sent().empty());
     EXPECT_TRUE(main_screen_intact());
+}
+
+// The idle machine answers as soon as the request is in, without waiting
+// for the next clock tick. The request trickles in as on a real line: one
+// byte each time the machine waits for input. Once the last byte is in,
+// the answers must go out before the machine waits again.
+TEST_F(ServerTest, AnswersAsSoonAsTheRequestIsIn) {
+    c_.file("A.TXT", "a");
+    std::deque<uint8_t> trickle;
+    for (uint8_t b : bytes("\x1b?f") + line("C:/A.TXT")) trickle.push_back(b);
+    int waits_after_request = 0;
+    pc_->clock().on_wait = [&] {
+        if (!trickle.empty()) {
+            peer().inject(one(trickle.front()));
+            trickle.pop_front();
+        } else if (peer().sent().size() < 3) {
+            ++waits_after_request;
+        }
+    };
+    peer().expect(Bytes{ACK, ACK, ACK});
+    while (!trickle.empty() || !queue_empty()) {
+        pc::bios_key_waiting();
+        request_poll();
+    }
+    pc_->clock().on_wait = nullptr;
+    expect_in_step();
+    EXPECT_EQ(waits_after_request, 0);
 }
 
 // ---- Batches --------------------------------------------------------------
