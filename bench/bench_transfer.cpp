@@ -277,18 +277,30 @@ double reaped_cpu(pid_t pid, int* status) {
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// The transfer is over when the receiver has ended: it has the whole file
+// and has said so. (The sender may linger a while over the protocol's
+// closing words.)
 Measure zmodem(const std::string& a, const std::string& b, const std::string& source_dir,
                const std::string& target_dir, const std::string& content) {
     Measure m;
     const double start = now_of(CLOCK_MONOTONIC);
-    const pid_t receiver = start_on_line(a, target_dir, {"rz", "-b", "-y", "-q"});
+    // The sender first, as an operator starts it; a receiver that starts
+    // first waits for a sender that missed its invitation.
     const pid_t sender = start_on_line(b, source_dir, {"sz", "-b", "-q", "BIG.BIN"});
-    int sender_status = -1, receiver_status = -1;
-    m.sender_cpu = reaped_cpu(sender, &sender_status);
+    usleep(100000);
+    const pid_t receiver = start_on_line(a, target_dir, {"rz", "-b", "-y", "-q"});
+    int receiver_status = -1, sender_status = -1;
     m.receiver_cpu = reaped_cpu(receiver, &receiver_status);
     m.seconds = now_of(CLOCK_MONOTONIC) - start;
-    m.ok = WIFEXITED(sender_status) && WEXITSTATUS(sender_status) == 0 && WIFEXITED(receiver_status) &&
-           WEXITSTATUS(receiver_status) == 0 && read_file(target_dir + "/BIG.BIN") == content;
+    // The sender's CPU over the same time, then it is given its moment.
+    m.sender_cpu = cpu_seconds(sender);
+    for (int i = 0; i < 100 && waitpid(sender, &sender_status, WNOHANG) == 0; ++i) usleep(100000);
+    if (waitpid(sender, &sender_status, WNOHANG) == 0) {
+        kill(sender, SIGKILL);
+        waitpid(sender, &sender_status, 0);
+    }
+    m.ok = WIFEXITED(receiver_status) && WEXITSTATUS(receiver_status) == 0 &&
+           read_file(target_dir + "/BIG.BIN") == content;
     return m;
 }
 
@@ -352,7 +364,7 @@ int main() {
     report("No Sync", no_sync);
     report("Sync", sync);
     report("ZMODEM", zm);
-    const bool met = fraction(no_sync) >= 0.98 && fraction(no_sync) > fraction(zm);
-    std::printf("goal: No Sync at least 0.98 of the line rate and faster than ZMODEM: %s\n", met ? "met" : "NOT met");
+    std::printf("goal: No Sync at least 0.98 of the line rate: %s; faster than ZMODEM: %s\n",
+                fraction(no_sync) >= 0.98 ? "met" : "NOT met", fraction(no_sync) > fraction(zm) ? "met" : "NOT met");
     return 0;
 }
