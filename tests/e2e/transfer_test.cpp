@@ -196,8 +196,14 @@ TEST_F(TransferTest, FileOf100000BytesPutAndFetchedWithContentDateAndTime) {
     EXPECT_FALSE(server_dir_.exists("IN"));
 
     server_dir_.dir("IN");
-    // The requester shows the transfer window with the full count.
-    put = run_showing({"put", "C:\\BIG.BIN", "C:/IN/BIG.BIN"}, 13, 25, "Rem. has recd.    100000 bytes");
+    // While the batch runs the serving machine shows its busy window; the
+    // requester ends with the transfer window and the full count.
+    start_requester({"--hold", "put", "C:\\BIG.BIN", "C:/IN/BIG.BIN"});
+    EXPECT_TRUE(server_.wait_for_text(13, 28, "Processing Remote Request", 10s)) << server_.dump();
+    EXPECT_TRUE(requester().wait_for_text(24, 0, "done", 60s)) << requester().dump();
+    EXPECT_EQ(requester().text(13, 25, 30), "Rem. has recd.    100000 bytes") << requester().dump();
+    requester().send(" ");
+    put = finish_requester();
     ASSERT_EQ(put.status, 0) << requester().dump();
     EXPECT_TRUE(begins(put.line, "put 0"));
     ASSERT_TRUE(server_dir_.exists("IN/BIG.BIN"));
