@@ -10,17 +10,22 @@
 #include <cerrno>
 #include <ctime>
 
+#include "host/cable_read_count.h"
 #include "host/monotonic.h"
 
 namespace host {
 
 namespace {
 
-// A pseudo-terminal hands written bytes to the reader on its other end (the
-// cable) a little after write() returned, and that reader takes them at the
-// speed the line has then. A speed change waits at least this long after
-// the last write, so that the reader sees the last byte at the old speed
-// even when a busy host lets it run late; a real device's tcdrain is exact.
+// A pseudo-terminal hands written bytes to the reader on its other end a
+// little after write() returned, and that reader takes them at the speed the
+// line has then. On the cable a speed change waits until the cable says it
+// has read every byte written (at most this long, should it have stopped).
+constexpr int64_t kCableReadLimitNs = 2000000000LL;
+constexpr int64_t kCableReadPollNs = 100000;
+// On another pseudo-terminal it waits this long after the last write, so
+// that a reader that runs a little late still sees the last byte at the old
+// speed; on a real device tcdrain is exact, and this is a small margin.
 constexpr int64_t kPtySpeedChangeGuardNs = 20000000;
 constexpr int64_t kDeviceSpeedChangeGuardNs = 5000000;
 // A writer held back longer than this (plus the time 8 KiB take at the line
@@ -82,6 +87,7 @@ int HostSerialLine::open_device() {
         return -1;
     }
     tcflush(fd, TCIFLUSH);
+    on_cable_ = cable_read_count(fd, &cable_count_target_) == 0;
     speed_change_guard_ns_ = is_pseudo_terminal(fd) ? kPtySpeedChangeGuardNs : kDeviceSpeedChangeGuardNs;
     return fd;
 }
@@ -115,6 +121,7 @@ void HostSerialLine::transmit(uint8_t byte) {
         const ssize_t n = write(fd_, &byte, 1);
         if (n == 1) {
             account_wire_time();
+            ++cable_count_target_;
             return;
         }
         if (n < 0 && errno == EINTR) continue;
@@ -174,16 +181,32 @@ int HostSerialLine::receive() {
     return buffer_[head_++];
 }
 
+// Waits until the cable has read every byte written; false when it has not
+// by the limit.
+bool HostSerialLine::wait_cable_read() {
+    const int64_t give_up = monotonic_ns() + kCableReadLimitNs;
+    for (;;) {
+        uint32_t count = 0;
+        if (cable_read_count(fd_, &count) != 0) return false;
+        if (static_cast<int32_t>(count - cable_count_target_) >= 0) return true;
+        const int64_t now = monotonic_ns();
+        if (now >= give_up) return false;
+        sleep_until_ns(now + kCableReadPollNs);
+    }
+}
+
 // The new speed must not reach bytes still on their way: wait until the
 // device has sent them (tcdrain) and until their wire time at the old speed
-// has passed (a pseudo-terminal's tcdrain returns at once).
+// has passed. A pseudo-terminal's tcdrain returns at once: there the wait is
+// for the cable to have read them, or a margin after the last write.
 void HostSerialLine::apply_line(uint16_t divisor, uint8_t line_control) {
     const LineFormat next = line_format(divisor, line_control);
     if (fd_ >= 0) {
         while (tcdrain(fd_) != 0 && errno == EINTR) {
         }
         int64_t until = busy_until_ns_;
-        if (last_write_ns_ != 0 && last_write_ns_ + speed_change_guard_ns_ > until) {
+        const bool read_by_cable = on_cable_ && last_write_ns_ != 0 && wait_cable_read();
+        if (!read_by_cable && last_write_ns_ != 0 && last_write_ns_ + speed_change_guard_ns_ > until) {
             until = last_write_ns_ + speed_change_guard_ns_;
         }
         if (until > monotonic_ns()) sleep_until_ns(until);

@@ -38,6 +38,7 @@ private:
     void reopen_if_due();
     void account_wire_time();
     bool wait_writable(int64_t give_up_ns);
+    bool wait_cable_read();
 
     std::string path_;
     int fd_ = -1;
@@ -45,6 +46,8 @@ private:
     int64_t next_reopen_us_ = 0;
     LineFormat format_;
     int64_t speed_change_guard_ns_ = 0;  // after the last write
+    bool on_cable_ = false;              // the cable publishes how much it has read
+    uint32_t cable_count_target_ = 0;    // its count once it has read all written
     int64_t busy_until_ns_ = 0;
     int64_t last_write_ns_ = 0;
     uint8_t buffer_[kBufferSize];

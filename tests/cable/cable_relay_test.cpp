@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "cable/cable_ends.h"
+#include "host/cable_read_count.h"
 #include "support/cable_process.h"
 
 namespace {
@@ -149,6 +150,40 @@ TEST(Cable, SeededBitErrorsAreCountedAndRepeatable) {
     EXPECT_EQ(again.received, first.received);
     EXPECT_EQ(again.flipped, first.flipped);
     EXPECT_NE(other.received, first.received);
+}
+
+// Each end can see how many of its bytes the cable has read (what a writer
+// waits for before it changes its speed).
+TEST(Cable, PublishesHowMuchItHasReadFromEachEnd) {
+    test::CableProcess cable;
+    ASSERT_EQ(cable.start(), 0) << cable.error_text();
+    const int a = open_end(cable.path_a(), 115200);
+    const int b = open_end(cable.path_b(), 115200);
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    uint32_t count = 99;
+    ASSERT_EQ(host::cable_read_count(a, &count), 0);
+    EXPECT_EQ(count, 0u);
+    ASSERT_TRUE(write_all(a, pattern(300)));
+    ASSERT_TRUE(write_all(b, pattern(7)));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto read_count = [](int fd) {
+        uint32_t n = 0;
+        return host::cable_read_count(fd, &n) == 0 ? static_cast<long>(n) : -1L;
+    };
+    while ((read_count(a) != 300 || read_count(b) != 7) && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(read_count(a), 300);
+    EXPECT_EQ(read_count(b), 7);
+    EXPECT_EQ(read_bytes(b, 300), pattern(300));
+    // A terminal that is no end of the cable has no count.
+    const int plain = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(plain, 0);
+    EXPECT_EQ(host::cable_read_count(plain, &count), -1);
+    close(plain);
+    close(a);
+    close(b);
 }
 
 // A delayed byte is not there before its delay has passed, then it is.

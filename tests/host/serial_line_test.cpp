@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -106,18 +107,26 @@ TEST_F(SerialOnCable, SpeedChangeWaitsForEarlierBytesToLeave) {
     EXPECT_EQ(cable.counters().a_to_b, 80);
 }
 
-// On the cable a speed change right after a write waits a good while (the
-// cable takes the byte at the speed the line has when it reads it, and a
-// busy host may let it read late), and the byte arrives at the old speed.
-TEST_F(SerialOnCable, SpeedChangeRightAfterAWriteLeavesTheCableTimeToReadIt) {
+// The cable takes each byte at the speed the line has when it reads it. A
+// speed change right after a write waits until the cable has read the byte,
+// however late a busy host lets it run (here: stopped for 150 ms), so the
+// byte still crosses at the old speed.
+TEST_F(SerialOnCable, SpeedChangeWaitsUntilTheCableHasReadTheLastByte) {
     host::HostSerialLine a(cable.path_a());
     host::HostSerialLine b(cable.path_b());
     a.apply_line(1, k8N1);
     b.apply_line(1, k8N1);
+    ASSERT_EQ(kill(cable.pid(), SIGSTOP), 0);
     const auto start = Clock::now();
     a.transmit(0x5A);
+    std::thread resume([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        kill(cable.pid(), SIGCONT);
+    });
     a.apply_line(6, k8N1);
-    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(20));
+    const auto waited = Clock::now() - start;
+    resume.join();
+    EXPECT_GE(waited, std::chrono::milliseconds(150));
     EXPECT_EQ(receive_bytes(b, 1), Bytes{0x5A});
     EXPECT_EQ(cable.stop(), 0);
     EXPECT_EQ(cable.counters().garbled, 0);

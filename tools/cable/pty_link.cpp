@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "pty_termios.h"
+#include "read_count.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ int open_link(const std::string& path, PtyLink& link, std::string& error) {
     }
     link.device = name;
     link.slave = open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (link.slave < 0 || make_raw(link.slave, kStartSpeed) != 0) {
+    if (link.slave < 0 || make_raw(link.slave, kStartSpeed) != 0 || publish_read_count(link.master, 0) != 0) {
         error = reason("cannot set up " + link.device);
         close_link(link);
         return -1;

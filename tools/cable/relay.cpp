@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "pty_termios.h"
+#include "read_count.h"
 
 namespace {
 
@@ -87,18 +88,24 @@ void Relay::update_hold(int index) {
 
 // Everything the end has sent so far, tagged with its speed at this moment.
 // The kernel hands it over at most one terminal buffer (4 KiB) per read.
+// Once all of it is tagged, the end is told how much has been read.
 int Relay::read_end(int index, std::string& error) {
     PtyLink& end = *ends_[index];
     uint8_t buffer[4096];
+    const uint32_t published = read_counts_[index];
     for (;;) {
         const ssize_t n = read(end.master, buffer, sizeof buffer);
         if (n > 0) {
             directions_[index].take(buffer, static_cast<size_t>(n), now_ns(), terminal_speed(end.slave));
+            read_counts_[index] += static_cast<uint32_t>(n);
             update_hold(index);  // at once: a fast writer fills the kernel's buffers meanwhile
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (read_counts_[index] != published) publish_read_count(end.master, read_counts_[index]);
+            return 0;
+        }
         error = end.path + ": the pseudo-terminal was closed";
         return -1;
     }

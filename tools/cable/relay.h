@@ -40,5 +40,6 @@ private:
     PtyLink* ends_[2];
     Direction directions_[2];
     bool held_[2] = {false, false};
+    uint32_t read_counts_[2] = {0, 0};  // bytes read from each end, as published
     Noise& noise_;
 };
