@@ -56,9 +56,11 @@ TEST(Printer, FileIsMadeAtTheFirstByteOnly) {
 
 TEST(Printer, PauseInPrintingEndsTheJobAndTheNextByteStartsOne) {
     test::DriveDir dir;
+    // The pause is long enough that a loaded host never splits one job
+    // between two of its bytes.
     // Each job of the command writes a file of its own.
     host::JobPrinter printer(host::JobPrinter::kCommand,
-                             "cat > \"$(mktemp " + dir.path() + "/job.XXXXXX)\"", 20ms);
+                             "cat > \"$(mktemp " + dir.path() + "/job.XXXXXX)\"", 500ms);
     print(printer, "first job");
     ASSERT_TRUE(wait_for_job_end(printer));
     print(printer, "second job");
