@@ -5,6 +5,7 @@
 #include "protocol/block_streams.h"
 #include "protocol/file_exchanges.h"
 #include "protocol/link_commands.h"
+#include "protocol/path_line.h"
 #include "protocol/path_text.h"
 #include "screen/printer.h"
 
@@ -37,11 +38,7 @@ void serve_print_data() {
 void serve_get_print_data() {
     link_send_byte(ACK);
     char path[kLineBufferSize];
-    link_receive_line(path);
-    if (path[0] == '\0') {
-        link_send_byte(NAK);
-        return;
-    }
+    if (receive_path_line(path) != 0) return;
     link_send_byte(ACK);
     upper_case_path(path);
     const int file = pc::dos_open(path, pc::kOpenRead);

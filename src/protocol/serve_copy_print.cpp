@@ -4,23 +4,16 @@
 #include "link/uart_driver.h"
 #include "protocol/file_exchanges.h"
 #include "protocol/link_commands.h"
+#include "protocol/path_line.h"
 #include "protocol/path_text.h"
 #include "protocol/server_handlers.h"
 
 void serve_copy_on_remote() {
     char source[kLineBufferSize];
     char target[kLineBufferSize];
-    link_receive_line(source);
-    if (source[0] == '\0') {
-        link_send_byte(NAK);
-        return;
-    }
+    if (receive_path_line(source) != 0) return;
     link_send_byte(ACK);
-    link_receive_line(target);
-    if (target[0] == '\0') {
-        link_send_byte(NAK);
-        return;
-    }
+    if (receive_path_line(target) != 0) return;
     link_send_byte(ACK);
     upper_case_path(source);
     upper_case_path(target);
@@ -30,11 +23,7 @@ void serve_copy_on_remote() {
 
 void serve_print_file() {
     char path[kLineBufferSize];
-    link_receive_line(path);
-    if (path[0] == '\0') {
-        link_send_byte(NAK);
-        return;
-    }
+    if (receive_path_line(path) != 0) return;
     link_send_byte(ACK);
     upper_case_path(path);
     print_local_file(path);  // prints nothing when the file does not open

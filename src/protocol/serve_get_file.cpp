@@ -6,6 +6,7 @@
 #include "protocol/block_streams.h"
 #include "protocol/file_exchanges.h"
 #include "protocol/link_commands.h"
+#include "protocol/path_line.h"
 #include "protocol/path_text.h"
 
 namespace {
@@ -30,11 +31,7 @@ void send_file_with_size(int file) {
 void serve_get_file() {
     link_send_byte(ACK);
     char path[kLineBufferSize];
-    link_receive_line(path);
-    if (path[0] == '\0') {
-        link_send_byte(NAK);
-        return;
-    }
+    if (receive_path_line(path) != 0) return;
     upper_case_path(path);
     link_send_byte(ACK);
     pacing_delay();

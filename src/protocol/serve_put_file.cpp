@@ -6,16 +6,13 @@
 #include "protocol/block_streams.h"
 #include "protocol/file_exchanges.h"
 #include "protocol/link_commands.h"
+#include "protocol/path_line.h"
 #include "protocol/path_text.h"
 
 void serve_put_file() {
     link_send_byte(ACK);
     char path[kLineBufferSize];
-    link_receive_line(path);
-    if (path[0] == '\0') {
-        link_send_byte(NAK);
-        return;
-    }
+    if (receive_path_line(path) != 0) return;
     char name[kLineBufferSize];
     path_name_text(path, name, sizeof name);
     const int file = pc::dos_create(path, 0);
