@@ -27,6 +27,8 @@
 #include <thread>
 #include <vector>
 
+#include "cable_start.h"
+#include "process_cpu.h"
 #include "frame/program.h"
 #include "frame/settings.h"
 #include "host/clock.h"
@@ -60,18 +62,8 @@ double now_of(clockid_t clock) {
 }
 
 double cpu_seconds(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const size_t close = line.rfind(')');
-    if (close == std::string::npos) return 0;
-    std::istringstream rest(line.substr(close + 2));
-    std::string field;
-    long ticks = 0;
-    for (int i = 3; i <= 15 && rest >> field; ++i) {
-        if (i == 14 || i == 15) ticks += std::atol(field.c_str());
-    }
-    return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    const long ticks = process_cpu_ticks(pid);
+    return ticks < 0 ? 0 : static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 std::string read_file(const std::string& path) {
@@ -83,31 +75,6 @@ std::string read_file(const std::string& path) {
 
 void write_file(const std::string& path, const std::string& data) {
     std::ofstream(path, std::ios::binary) << data;
-}
-
-pid_t start_cable(const std::string& a, const std::string& b) {
-    int out[2];
-    if (pipe(out) != 0) return -1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out[1], 1);
-        close(out[0]);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 2);
-        execl(ZANTHIR_CABLE_BIN, "zanthir-cable", a.c_str(), b.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(out[1]);
-    char line[512];
-    pollfd p{out[0], POLLIN, 0};
-    const bool ready = pid > 0 && poll(&p, 1, 10000) == 1 && read(out[0], line, sizeof line) > 0;
-    close(out[0]);
-    if (!ready && pid > 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-        return -1;
-    }
-    return pid;
 }
 
 // ---- The serving zanthir, on a pseudo-terminal of its own ---------------------
