@@ -82,13 +82,6 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<pc::Printer> printer = host::make_printer(printer_target, &error);
     if (!printer) return fail(error);
-    // The job in progress ends when the program ends (not from a signal
-    // handler, where the bytes written so far simply stay).
-    host::add_cleanup(
-        [](void* p) {
-            if (!host::in_signal_cleanup()) static_cast<std::unique_ptr<pc::Printer>*>(p)->reset();
-        },
-        &printer);
 
     std::unique_ptr<pc::SerialLine> lines[4];
     open_ports(options, lines);
@@ -112,5 +105,13 @@ int main(int argc, char** argv) {
     pc::Machine machine(parts);
     pc::install_machine(&machine);
 
+    // The job in progress ends when the program ends (not from a signal
+    // handler, where the bytes written so far simply stay). Registered only
+    // now: program_main never returns, so the printer outlives its cleanup.
+    host::add_cleanup(
+        [](void* p) {
+            if (!host::in_signal_cleanup()) static_cast<std::unique_ptr<pc::Printer>*>(p)->reset();
+        },
+        &printer);
     program_main();
 }
