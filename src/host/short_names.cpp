@@ -38,12 +38,18 @@ std::string alias_name(const std::string& host_name, int n) {
     const std::string stem_text = dot == std::string::npos ? rest : rest.substr(0, dot);
     const std::string ext_text = dot == std::string::npos ? "" : rest.substr(dot + 1);
 
-    const std::string tail = "~" + std::to_string(n);
+    std::string tail(1, '~');
+    tail += std::to_string(n);
     const size_t room = tail.size() < 8 ? 8 - tail.size() : 1;
     std::string stem = alias_part(stem_text, room);
-    if (stem.empty()) stem = "_";
+    if (stem.empty()) stem.assign(1, '_');
     const std::string ext = alias_part(ext_text, 3);
-    return stem + tail + (ext.empty() ? "" : "." + ext);
+    std::string alias = stem + tail;
+    if (!ext.empty()) {
+        alias += '.';
+        alias += ext;
+    }
+    return alias;
 }
 
 std::string short_name_for(const std::string& host_name,
