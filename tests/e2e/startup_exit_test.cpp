@@ -12,7 +12,21 @@ namespace {
 using e2e::ProgramSession;
 using test::Key;
 
-class StartupExit : public ProgramSession {};
+class StartupExit : public ProgramSession {
+protected:
+    // From the main menu: the Options menu, up to its last entry.
+    bool open_options_menu() {
+        term_.send("o");
+        term_.send_key(Key::kEnter);
+        return term_.wait_for_text(18, 28, "9)  -  Save Options");
+    }
+    // From the main menu: the View Options screen, waiting for its key.
+    bool view_options() {
+        if (!open_options_menu()) return false;
+        term_.send("1");
+        return term_.wait_for_text(17, 27, "Press <Any> Key to Continue");
+    }
+};
 
 TEST_F(StartupExit, WithoutASerialPortTheOperatorIsToldThenPortOne) {
     ASSERT_TRUE(start({"--com1", "/nonexistent/zanthir-port"}, 0));
@@ -26,9 +40,7 @@ TEST_F(StartupExit, WithoutASerialPortTheOperatorIsToldThenPortOne) {
 
     // Auto Port Select in the Options menu finds no port either: the same
     // screen, then the Options menu again with nothing changed.
-    term_.send("o");
-    term_.send_key(Key::kEnter);
-    ASSERT_TRUE(term_.wait_for_text(18, 28, "9)  -  Save Options")) << term_.dump();
+    ASSERT_TRUE(open_options_menu()) << term_.dump();
     term_.send("2");
     ASSERT_TRUE(term_.wait_until([&] {
         return term_.text(23, 28, 25) == "Press any key to continue" && !term_.find_text("Options Menu");
@@ -50,11 +62,7 @@ TEST_F(StartupExit, ASettingsFileWithValuesOutOfRangeStartsFine) {
     ASSERT_TRUE(start());
     ASSERT_TRUE(at_main_menu());
     EXPECT_EQ(term_.text(1, 7, 11), "Comm Port 1");
-    term_.send("o");
-    term_.send_key(Key::kEnter);
-    ASSERT_TRUE(term_.wait_for_text(18, 28, "9)  -  Save Options")) << term_.dump();
-    term_.send("1");
-    ASSERT_TRUE(term_.wait_for_text(17, 27, "Press <Any> Key to Continue")) << term_.dump();
+    ASSERT_TRUE(view_options()) << term_.dump();
     EXPECT_EQ(term_.text(11, 31, 13), "Comm Port - 1");
     EXPECT_FALSE(term_.find_text("Unknown"));
     term_.send(" ");
@@ -71,11 +79,7 @@ TEST_F(StartupExit, ASettingsFileGivesItsGoodFieldsAndDefaultsForTheRest) {
     ASSERT_TRUE(start());
     ASSERT_TRUE(at_main_menu());
     EXPECT_EQ(term_.text(1, 7, 11), "Comm Port 1");
-    term_.send("o");
-    term_.send_key(Key::kEnter);
-    ASSERT_TRUE(term_.wait_for_text(18, 28, "9)  -  Save Options")) << term_.dump();
-    term_.send("1");
-    ASSERT_TRUE(term_.wait_for_text(17, 27, "Press <Any> Key to Continue")) << term_.dump();
+    ASSERT_TRUE(view_options()) << term_.dump();
     EXPECT_EQ(term_.text(10, 26, 23), "Port Selection - Manual");
     EXPECT_EQ(term_.text(11, 31, 13), "Comm Port - 1");
     EXPECT_EQ(term_.text(12, 31, 19), "Baud Rate - 115,200");
