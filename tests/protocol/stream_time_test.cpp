@@ -18,6 +18,14 @@ struct TimeCase {
     Bytes wire;  // seconds/2, minutes, hours, day, month, years since 1980
 };
 
+// The open file's date and time words are the ones given.
+void expect_file_time(int handle, uint16_t time_word, uint16_t date_word) {
+    uint16_t time = 0, date = 0;
+    ASSERT_EQ(pc::dos_get_file_time(handle, &time, &date), 0);
+    EXPECT_EQ(time, time_word);
+    EXPECT_EQ(date, date_word);
+}
+
 void PrintTo(const TimeCase& c, std::ostream* os) {
     *os << c.name;
 }
@@ -111,10 +119,7 @@ TEST_F(StreamTest, ReceiveFileTimeGivesUpWhenTheBytesStopAndSetsNothing) {
     const uint32_t start = ticks();
     EXPECT_EQ(receive_file_time(file), -1);
     EXPECT_LE(ticks() - start, 182u);
-    uint16_t time = 0, date = 0;
-    pc::dos_get_file_time(file, &time, &date);
-    EXPECT_EQ(time, dos_time(4, 5, 6));
-    EXPECT_EQ(date, dos_date(2001, 2, 3));
+    expect_file_time(file, dos_time(4, 5, 6), dos_date(2001, 2, 3));
     pc::dos_close(file);
 }
 
@@ -159,10 +164,7 @@ TEST_F(StreamTest, FinishReceivedFileAnswersLinesAroundTheTimeAndSetsIt) {
     expect_script_done();
     EXPECT_EQ(drives_.dos().open_handles(), open_before - 1);
     const int again = pc::dos_open("C:\\TARGET.DAT", pc::kOpenRead);
-    uint16_t time = 0, date = 0;
-    pc::dos_get_file_time(again, &time, &date);
-    EXPECT_EQ(time, dos_time(1, 2, 6));
-    EXPECT_EQ(date, dos_date(1986, 5, 4));
+    expect_file_time(again, dos_time(1, 2, 6), dos_date(1986, 5, 4));
     pc::dos_close(again);
 }
 
@@ -203,10 +205,7 @@ TEST_F(StreamTest, ZeroByteFileCrossesAsMarkerAndDateAndTimeOnly) {
     EXPECT_TRUE(c_.exists("EMPTY.DAT"));
     EXPECT_EQ(c_.contents("EMPTY.DAT"), "");
     const int again = pc::dos_open("C:\\EMPTY.DAT", pc::kOpenRead);
-    uint16_t time = 0, date = 0;
-    pc::dos_get_file_time(again, &time, &date);
-    EXPECT_EQ(time, dos_time(13, 45, 58));
-    EXPECT_EQ(date, dos_date(2023, 7, 14));
+    expect_file_time(again, dos_time(13, 45, 58), dos_date(2023, 7, 14));
     pc::dos_close(again);
 }
 
