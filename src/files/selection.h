@@ -3,11 +3,7 @@
 // link commands on the other one.
 #pragma once
 
-constexpr int kSelectedPathSize = 80;
-
-// The chosen directory: "C:" for a root, "C:/DOS" below it; after a remote
-// selection a path on the other machine.
-extern char selected_path[kSelectedPathSize];
+#include "files/selected_path.h"
 
 // True when the drive of the letter answers the verify test.
 bool drive_ready(char letter);
