@@ -1,7 +1,11 @@
 // The command behind each main menu item.
 #include "commands/dispatcher.h"
 
+#include "commands/copy_commands.h"
+#include "commands/directory_commands.h"
+#include "commands/file_commands.h"
 #include "commands/main_menu.h"
+#include "commands/print_commands.h"
 #include "commands/quit.h"
 #include "frame/options_menu.h"
 #include "screen/levels.h"
@@ -14,30 +18,30 @@ struct MenuCommand {
     bool enters_command_screen;  // all but quitting locally, which does it itself
 };
 
-// Indexed by item number; items whose command is not here do nothing.
+// Indexed by item number.
 constexpr MenuCommand kMenuCommands[kMenuItems + 1] = {
-    {nullptr, false},       // no item 0
-    {nullptr, true},        // 1 copy local to remote
-    {nullptr, true},        // 2 copy local to local
-    {nullptr, true},        // 3 copy remote to local
-    {nullptr, true},        // 4 copy remote to remote
-    {nullptr, true},        // 5 print local to remote
-    {nullptr, true},        // 6 print local to local
-    {nullptr, true},        // 7 print remote to local
-    {nullptr, true},        // 8 print remote to remote
-    {nullptr, true},        // 9 directory, local
-    {nullptr, true},        // 10 directory, remote
-    {nullptr, true},        // 11 make directory, local
-    {nullptr, true},        // 12 make directory, remote
-    {nullptr, true},        // 13 remove directory, local
-    {nullptr, true},        // 14 remove directory, remote
-    {nullptr, true},        // 15 erase, local
-    {nullptr, true},        // 16 erase, remote
-    {nullptr, true},        // 17 locate, local
-    {nullptr, true},        // 18 locate, remote
-    {options_menu, true},   // 19
-    {quit_local, false},    // 20
-    {quit_remote, true},    // 21
+    {nullptr, false},               // no item 0
+    {copy_local_to_remote, true},   // 1
+    {copy_local_to_local, true},    // 2
+    {copy_remote_to_local, true},   // 3
+    {copy_remote_to_remote, true},  // 4
+    {print_local_to_remote, true},  // 5
+    {print_local_to_local, true},   // 6
+    {print_remote_to_local, true},  // 7
+    {print_remote_to_remote, true}, // 8
+    {directory_local, true},        // 9
+    {directory_remote, true},       // 10
+    {make_dir_local, true},         // 11
+    {make_dir_remote, true},        // 12
+    {remove_dir_local, true},       // 13
+    {remove_dir_remote, true},      // 14
+    {erase_local, true},            // 15
+    {erase_remote, true},           // 16
+    {locate_local, true},           // 17
+    {locate_remote, true},          // 18
+    {options_menu, true},           // 19
+    {quit_local, false},            // 20
+    {quit_remote, true},            // 21
 };
 
 }  // namespace

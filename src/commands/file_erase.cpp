@@ -1,0 +1,5 @@
+// Placeholder until the commands arrive.
+#include "commands/file_commands.h"
+
+void erase_local() {}
+void erase_remote() {}
