@@ -32,6 +32,8 @@ int scan_all_entries(const char* directory, const char* pattern);
 // Only entries that are neither directories nor volume labels.
 int scan_plain_files(const char* directory, const char* pattern);
 void release_file_list();
+// The program's state reset: the list emptied, as at start-up.
+void reset_file_list();
 // Appends a record: the new entry (untagged), or nullptr when the list is
 // full or the heap is out. Used by the scans and the listing receiver.
 FileEntry* add_file_entry();

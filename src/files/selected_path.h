@@ -5,3 +5,6 @@
 constexpr int kSelectedPathSize = 80;
 
 extern char selected_path[kSelectedPathSize];
+
+// The program's state reset: no directory chosen.
+void reset_selected_path();

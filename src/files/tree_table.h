@@ -29,6 +29,8 @@ extern int16_t tree_count;
 // out together with everything below it.
 void scan_tree(const char* drive_name);
 void release_tree();
+// The program's state reset: the table emptied, as at start-up.
+void reset_tree_table();
 void build_tree_lines();
 // Appends a record to the table: the new entry, or nullptr when the table
 // is full or the heap is out. Used by the scan and the listing receiver.
