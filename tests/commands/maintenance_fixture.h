@@ -48,7 +48,9 @@ inline std::vector<std::string> listed_file(const std::string& dir, const std::s
 class MaintenanceTest : public selectiontest::SelectionTest {
 protected:
     void TearDown() override {
-        if (operator_) EXPECT_TRUE(operator_->done()) << operator_->pending();
+        if (operator_) {
+            EXPECT_TRUE(operator_->done()) << operator_->pending();
+        }
         operator_.reset();
         SelectionTest::TearDown();
     }

@@ -47,9 +47,12 @@ TEST_P(LocalMakeDir, MakesTheDirectoryOrSaysUnable) {
     if (!c.made) op().when(12, 31, "Unable to Make Dir", {test::key('x')}, [&] { unable = true; });
     make_dir_local();
     EXPECT_EQ(unable, c.made == nullptr);
-    if (c.made) EXPECT_TRUE(c_.exists(c.made)) << c.made;
+    if (c.made) {
+        EXPECT_TRUE(c_.exists(c.made)) << c.made;
+    }
     const bool in_root = c.made && std::string(c.made) == "NEW";
-    EXPECT_EQ(c_.names(), in_root ? std::vector<std::string>{"DOS", "NEW"} : std::vector<std::string>{"DOS"});
+    const std::vector<std::string> root = in_root ? std::vector<std::string>{"DOS", "NEW"} : std::vector<std::string>{"DOS"};
+    EXPECT_EQ(c_.names(), root);
     expect_main_menu();
     EXPECT_FALSE(key_left());
 }
@@ -100,7 +103,7 @@ TEST_F(LocalMaintenance, RemoveDirShowsThePathBeingRemoved) {
     at_tree({pc::kKeyDown, pc::kKeyDown, pc::kKeyEnter});
     remove_dir_local();
     EXPECT_EQ(screen_text(12, 31, 18), "Removing Directory");
-    EXPECT_EQ(screen_text(14, 33, 10), "C:/DOS/SUB");
+    EXPECT_EQ(screen_text(14, 35, 10), "C:/DOS/SUB");  // (80 - 10) / 2
 }
 
 // Tagged files go, untagged ones stay; a tagged read-only file stays too,

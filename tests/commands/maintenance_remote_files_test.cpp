@@ -38,9 +38,10 @@ TEST_F(RemoteErase, TaggedFilesOnlyInOneBatch) {
     batch_end();
     at_tree({pc::kKeyDown, pc::kKeyEnter});
     op().when(4, 16, "A.TXT", {pc::kKeyEnter, pc::kKeyDown, pc::kKeyEnter, test::key('d')});
+    // Each name is shown while its request is out.
+    op().when(14, 37, "A.TXT", {}).when(14, 37, "C.TXT", {});
     at_tree({pc::kKeyEsc});
     erase_remote();
-    EXPECT_EQ(screen_text(12, 31, 18), "Erasing File Name:") << "shown before the tree came back";
     expect_main_menu();
     expect_in_step();
 }
