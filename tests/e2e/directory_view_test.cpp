@@ -88,11 +88,14 @@ protected:
         EXPECT_EQ(m.text(5, 16, 2), "..");
         EXPECT_EQ(m.text(6, 16, 40), "F01.TXT" + blanks(9) + "   100" + blanks(2) + " 1-01-101" + blanks(1) + "12:30a");
         m.key(Key::kPgDn);
-        if (!m.wait_until([&] { return m.text(8, 16, 4) == "TEMP" && m.text(4, 16, 7) == "F17.TXT"; })) {
+        // The screen changes top to bottom: the blank last row comes last.
+        if (!m.wait_until([&] {
+                return m.text(4, 16, 7) == "F17.TXT" && m.text(8, 58, 5) == "<Dir>" && m.text(21, 16, 50) == blanks(50);
+            })) {
             return ::testing::AssertionFailure() << "no second page\n" << m.dump();
         }
         EXPECT_EQ(m.text(7, 16, 22), "F20.TXT" + blanks(9) + "  2000");
-        EXPECT_EQ(m.text(8, 58, 5), "<Dir>");
+        EXPECT_EQ(m.text(8, 16, 4), "TEMP");
         EXPECT_EQ(m.text(9, 16, 50), blanks(50));
         m.key(Key::kPgDn);  // no third page
         m.key(Key::kPgUp);
