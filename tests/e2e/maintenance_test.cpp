@@ -28,26 +28,37 @@ protected:
     }
 
     // Brings the bar to the tree entry whose line ends with the name (or to
-    // the root for "ROOT") and chooses it.
+    // the root for "ROOT") and chooses it, once the tree is drawn that far.
     ::testing::AssertionResult choose_directory(e2e::Machine& m, const std::string& name) {
         if (::testing::AssertionResult shown = tree_shown(m); !shown) return shown;
-        for (int row = 2; row <= 21; ++row) {
-            const std::string text = trimmed(m.row_text(row));
-            if (text.size() < name.size() || text.compare(text.size() - name.size(), name.size(), name) != 0) continue;
-            for (int i = 2; i < row; ++i) m.key(Key::kDown);
-            m.key(Key::kEnter);
-            return ::testing::AssertionSuccess();
-        }
-        return failure(m, "no directory " + name + " in the tree");
+        int row = 0;
+        const bool found = m.wait_until([&] {
+            for (row = 2; row <= 21; ++row) {
+                const std::string text = trimmed(m.row_text(row));
+                if (text.size() >= name.size() && text.compare(text.size() - name.size(), name.size(), name) == 0) {
+                    return true;
+                }
+            }
+            return false;
+        });
+        if (!found) return failure(m, "no directory " + name + " in the tree");
+        for (int i = 2; i < row; ++i) m.key(Key::kDown);
+        m.key(Key::kEnter);
+        return ::testing::AssertionSuccess();
     }
 
-    // In the pick list, tags the named files, then presses D.
-    ::testing::AssertionResult tag_and_do(e2e::Machine& m, const std::set<std::string>& names) {
-        if (!m.wait_for_text(2, 20, "Name")) return failure(m, "no pick list");
-        for (int row = 4; row <= 21; ++row) {
-            const std::string name = trimmed(m.text(row, 16, 12));
-            if (name.empty()) break;
-            m.key(names.count(name) ? Key::kEnter : Key::kDown);
+    // In the pick list of count files, tags the named ones, then presses D.
+    ::testing::AssertionResult tag_and_do(e2e::Machine& m, int count, const std::set<std::string>& names) {
+        const bool drawn = m.wait_until([&] {
+            if (m.text(2, 20, 4) != "Name") return false;
+            for (int row = 4; row < 4 + count; ++row) {
+                if (trimmed(m.text(row, 16, 12)).empty()) return false;
+            }
+            return true;
+        });
+        if (!drawn) return failure(m, "no pick list of " + std::to_string(count) + " files");
+        for (int row = 4; row < 4 + count; ++row) {
+            m.key(names.count(trimmed(m.text(row, 16, 12))) ? Key::kEnter : Key::kDown);
         }
         m.type("d");
         return ::testing::AssertionSuccess();
@@ -166,7 +177,7 @@ TEST_P(EraseOnEither, TaggedGoUntaggedAndReadOnlyStay) {
     ASSERT_TRUE(local_.choose_item(GetParam().item));
     ASSERT_TRUE(drive_c(local_));
     ASSERT_TRUE(choose_directory(local_, "DOS"));
-    ASSERT_TRUE(tag_and_do(local_, {"A.TXT", "R.TXT"}));
+    ASSERT_TRUE(tag_and_do(local_, 3, {"A.TXT", "R.TXT"}));
     ASSERT_TRUE(tree_shown(local_));
     EXPECT_FALSE(local_.find_text("Press <Any> Key")) << "no message for the read-only file\n" << dumps();
     EXPECT_FALSE(target.drive.exists("DOS/A.TXT"));
@@ -191,13 +202,13 @@ TEST_F(Maintenance, EraseWithNothingTagged) {
     ASSERT_TRUE(local_.choose_item(15));
     ASSERT_TRUE(drive_c(local_));
     ASSERT_TRUE(choose_directory(local_, "DOS"));
-    ASSERT_TRUE(tag_and_do(local_, {}));
+    ASSERT_TRUE(tag_and_do(local_, 1, {}));
     ASSERT_TRUE(both_idle(15));
 
     ASSERT_TRUE(local_.choose_item(16));
     ASSERT_TRUE(drive_c(local_));
     ASSERT_TRUE(choose_directory(local_, "DOS"));
-    ASSERT_TRUE(tag_and_do(local_, {}));
+    ASSERT_TRUE(tag_and_do(local_, 1, {}));
     ASSERT_TRUE(tree_shown(local_));
     ASSERT_TRUE(remote_.at_main_menu()) << "the batch is closed";
     local_.key(Key::kEsc);
@@ -250,9 +261,9 @@ TEST_P(LocateOnEither, NameFoundNowhere) {
     target().drive.file("DOS/A.TXT");
     ASSERT_TRUE(start());
     start_locate("NONE.TXT");
-    ASSERT_TRUE(local_.wait_for_text(12, 28, "Can't Find - File Name:")) << dumps();
-    EXPECT_EQ(local_.text(14, 36, 8), "NONE.TXT");
     ASSERT_TRUE(local_.wait_for_text(24, 25, "Press <ANY KEY> for Main Menu")) << dumps();
+    EXPECT_EQ(local_.text(12, 28, 23), "Can't Find - File Name:");
+    EXPECT_EQ(local_.text(14, 36, 8), "NONE.TXT");
     local_.type("x");
     ASSERT_TRUE(both_idle(GetParam().item + 2));
 }
