@@ -56,9 +56,11 @@ void fetch_file(const char* target_path, const char* name) {
     const int attribute = open_transfer_window(name, size, "Loc. has recd.    0 bytes");
     link_send_byte(ACK);
     const int received = receive_blocks_shown(file, attribute);
-    // A stream given up, or a sender that fell silent before the file's
-    // date and time: the target is not whole.
-    if (finish_received_file(file, target_path) < 0 || received < 0) {
+    // A stream given up, a sender that fell silent before the file's date
+    // and time, or a stream of another length than the size line said (the
+    // two sides disagreed on a block's verdict): the target is not whole.
+    const bool whole = received == 0 && stream_received_total() == length;
+    if (finish_received_file(file, target_path) < 0 || !whole) {
         pc::dos_delete(target_path);
         show_not_received_correctly(target_path);
     }
