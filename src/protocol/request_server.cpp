@@ -22,14 +22,16 @@ void request_dispatch() {
     case 'G': serve_get_file(); break;
     case 'I': serve_quit(); break;
     case 'N': serve_make_dir(); break;
+    case 'O': serve_list_entries(); break;
+    case 'P': serve_list_files(); break;
+    case 'Q': serve_list_files_quiet(); break;
     case 'a': serve_get_print_data(); break;
+    case 'b': serve_get_tree(); break;
     case 'c': serve_print_data(); break;
     case 'd': serve_print_file(); break;
     case 'e': serve_copy_on_remote(); break;
     case 'f': serve_erase_file(); break;
     case 'g': serve_put_file(); break;
-    // The tree and list letters (b, O, P, Q) are served by the listing
-    // exchange; until it is here they are ignored like unknown letters.
     default: break;
     }
 }

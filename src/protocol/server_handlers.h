@@ -10,3 +10,9 @@ void serve_erase_file();
 void serve_copy_on_remote();
 void serve_print_file();
 void serve_quit();
+// The tree and file list requests; their listings come from files/ through
+// listing_hooks.h.
+void serve_get_tree();
+void serve_list_entries();
+void serve_list_files();
+void serve_list_files_quiet();

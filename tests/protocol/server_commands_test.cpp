@@ -60,12 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Ignored{"letter_case_matters", bytes("\x1b?i")},
                       Ignored{"esc_then_other_byte", bytes("\x1bX")},
                       Ignored{"esc_then_letter_without_question_mark", bytes("\x1b" "A")},
-                      Ignored{"stray_bytes", bytes("\x06\x15hello\r\n")},
-                      // Served by the listing exchange, not yet here.
-                      Ignored{"tree", bytes("\x1b?b")},
-                      Ignored{"list_entries", bytes("\x1b?O")},
-                      Ignored{"list_files", bytes("\x1b?P")},
-                      Ignored{"list_files_quiet", bytes("\x1b?Q")}),
+                      Ignored{"stray_bytes", bytes("\x06\x15hello\r\n")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ServerTest, PollReturnsAtOnceWithNothingQueued) {

@@ -1,0 +1,47 @@
+// The tree request: the drive exchange with the requester, then the tree
+// of the chosen drive as a tree listing, behind the busy window.
+#include "link/uart_driver.h"
+#include "pc/pc.h"
+#include "protocol/busy_window.h"
+#include "protocol/link_commands.h"
+#include "protocol/listing_hooks.h"
+#include "protocol/server_handlers.h"
+
+namespace {
+
+char upper_case(int byte) {
+    return static_cast<char>(byte >= 'a' && byte <= 'z' ? byte - 'a' + 'A' : byte);
+}
+
+// The drive exchange: our current drive letter out, the requester's choice
+// in (no limit: the operator there is typing). The chosen letter when the
+// drive is ready and ACK has gone out, else 0 (cancelled, or NAK sent).
+char agree_drive() {
+    const char current = static_cast<char>('A' + pc::dos_get_drive());
+    link_send_byte(current);
+    const int answer = link_receive_byte();
+    if (answer == ESC) return 0;
+    const char letter = upper_case(answer);
+    const bool ready = letter == current || (letter >= 'A' && letter <= 'Z' && drive_ready(letter));
+    if (!ready) {
+        link_send_byte(NAK);
+        return 0;
+    }
+    link_send_byte(ACK);
+    return letter;
+}
+
+}  // namespace
+
+void serve_get_tree() {
+    const bool opened = open_busy_window();
+    const char letter = agree_drive();
+    if (letter != 0) {
+        link_receive_byte();  // the requester's ACK
+        const char drive_name[3] = {letter, ':', '\0'};
+        scan_tree(drive_name);
+        build_tree_lines();
+        send_tree_listing();
+    }
+    if (opened) close_busy_window();
+}
