@@ -1,9 +1,9 @@
 // The command behind each main menu item.
 #include "commands/dispatcher.h"
 
+#include "commands/frame_hooks.h"
 #include "commands/main_menu.h"
 #include "commands/quit.h"
-#include "frame/options_menu.h"
 #include "screen/levels.h"
 #include "screen/sounds.h"
 

@@ -1,10 +1,8 @@
 // The Options menu: its window, its keys and the screen steps its entries
 // share.
-#include "frame/options_menu.h"
-
+#include "commands/frame_hooks.h"
 #include "commands/main_menu.h"
 #include "frame/options_screens.h"
-#include "pc/pc.h"
 #include "screen/colour_scheme.h"
 #include "screen/dialog_parts.h"
 #include "screen/frames.h"
@@ -94,10 +92,3 @@ void option_port_digit(int port) {
 }
 
 void press_any_key_line(int row) { option_text(row, 27, "Press <Any> Key to Continue"); }
-
-int highest_bios_port() {
-    for (int port = 4; port >= 1; --port) {
-        if (pc::peek_word(0x40, static_cast<uint16_t>(2 * (port - 1))) != 0) return port;
-    }
-    return 0;
-}

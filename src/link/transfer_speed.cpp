@@ -2,12 +2,12 @@
 // header the receiver looks for, and the receiver's verdict.
 #include "link/transfer_speed.h"
 
+#include "link/control_bytes.h"
 #include "link/elapsed_ticks.h"
 #include "link/pacing.h"
 #include "link/receive_queue.h"
 #include "link/uart_driver.h"
 #include "pc/pc.h"
-#include "protocol/link_commands.h"
 
 uint16_t block_checksum = 0;
 

@@ -1,8 +1,8 @@
 // The batch window: "Processing Remote Request" stays up from the first to
 // the last command of a batch; and the quit request.
-#include "frame/program.h"
 #include "link/uart_driver.h"
 #include "protocol/busy_window.h"
+#include "protocol/frame_hooks.h"
 #include "protocol/link_commands.h"
 #include "protocol/server_handlers.h"
 #include "screen/dialogs.h"

@@ -1,7 +1,7 @@
 // Work the other machine asks for on this machine's own disks and printer:
 // copying one of its files to another path, printing one of its files.
-#include "commands/print_local_file.h"
 #include "link/uart_driver.h"
+#include "protocol/commands_hooks.h"
 #include "protocol/file_exchanges.h"
 #include "protocol/link_commands.h"
 #include "protocol/path_line.h"

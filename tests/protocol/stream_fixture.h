@@ -63,7 +63,7 @@ protected:
         test::FakePcOptions options;
         options.dos = &drives_.dos();
         pc_ = std::make_unique<test::FakePc>(options);
-        settings = kDefaultSettings;
+        reset_settings();
         uart_open();
     }
     ~StreamTest() override { uart_close(); }
