@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "link/transfer_speed.h"
+#include "link/block_exchange.h"
 
 // The one block buffer shared by every stream, printing and local copies
 // (one byte more for the 0 written after the last byte read).

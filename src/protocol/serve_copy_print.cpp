@@ -6,7 +6,7 @@
 #include "protocol/link_commands.h"
 #include "protocol/path_line.h"
 #include "protocol/path_text.h"
-#include "protocol/server_handlers.h"
+#include "protocol/request_handlers.h"
 
 void serve_copy_on_remote() {
     char source[kLineBufferSize];

@@ -10,7 +10,7 @@
 
 #include "frame/settings.h"
 #include "host/drives.h"
-#include "link/transfer_speed.h"
+#include "link/block_exchange.h"
 #include "link/uart_driver.h"
 #include "pc/pc.h"
 #include "protocol/link_commands.h"

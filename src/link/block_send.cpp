@@ -4,7 +4,7 @@
 #include "link/link_settings.h"
 #include "link/pacing.h"
 #include "link/protocol_hooks.h"
-#include "link/transfer_speed.h"
+#include "link/block_exchange.h"
 #include "link/transfer_uart.h"
 #include "link/uart_driver.h"
 

@@ -1,6 +1,6 @@
 // The parts of a block exchange at command speed that frame it: the block
 // header the receiver looks for, and the receiver's verdict.
-#include "link/transfer_speed.h"
+#include "link/block_exchange.h"
 
 #include "link/control_bytes.h"
 #include "link/elapsed_ticks.h"
