@@ -52,3 +52,7 @@ void block_ack() {
 void block_nak() {
     send_marker(NAK);
 }
+
+void reset_block_exchange() {
+    block_checksum = 0;
+}

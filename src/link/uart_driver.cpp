@@ -130,3 +130,7 @@ void uart_set_divisor(uint16_t divisor) {
 void uart_restore_divisor() {
     uart_set_divisor(kCommandDivisor);
 }
+
+void reset_uart_driver() {
+    g_driver = DriverState{};
+}

@@ -22,3 +22,7 @@ void close_busy_window() {
     leave_command_screen();
     busy_window_is_open = false;
 }
+
+void reset_busy_window() {
+    busy_window_is_open = false;
+}
