@@ -537,9 +537,9 @@ int TerminalConsole::read_key() {
     while (input_count_ > 0) {
         DecodedKey d = decode_key(input_, input_count_);
         if (d.match == KeyMatch::kPartial) {
-            const int64_t now = monotonic_us();
-            if (partial_since_us_ < 0) partial_since_us_ = now;
-            if (now - partial_since_us_ < kEscDelayUs) return -1;
+            const int64_t waited_at = monotonic_us();
+            if (partial_since_us_ < 0) partial_since_us_ = waited_at;
+            if (waited_at - partial_since_us_ < kEscDelayUs) return -1;
             d = {KeyMatch::kMatch, single_byte_key(input_[0]), 1};  // nothing followed: a lone byte
         } else if (d.match == KeyMatch::kNoMatch) {
             d = {KeyMatch::kMatch, single_byte_key(input_[0]), 1};
