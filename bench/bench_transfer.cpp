@@ -172,8 +172,9 @@ struct Requester {
         init_colour_scheme();
         enter_program_screen();
         calibrate_delay();
-        settings = kDefaultSettings;
+        reset_settings();
         settings.port = 1;
+        hand_down_settings();
         uart_open();
         return 0;
     }
@@ -191,6 +192,7 @@ Measure put_to_zanthir(const std::string& server_port, const std::string& server
                        const std::string& content) {
     Measure m;
     settings.transfer_method = static_cast<int16_t>(method);
+    hand_down_settings();
     std::remove((server_drive + "/BIG.BIN").c_str());
     Server server;
     if (server.start(server_port, server_drive) != 0) {

@@ -4,10 +4,10 @@
 #include "commands/copy_commands.h"
 #include "commands/directory_commands.h"
 #include "commands/file_commands.h"
+#include "commands/frame_hooks.h"
 #include "commands/main_menu.h"
 #include "commands/print_commands.h"
 #include "commands/quit.h"
-#include "frame/options_menu.h"
 #include "screen/levels.h"
 #include "screen/sounds.h"
 

@@ -10,3 +10,5 @@ void draw_main_screen();
 void menu_step();
 void select_item(int item);
 void draw_port_caption();
+// The bar on item 1.
+void reset_main_menu();

@@ -63,3 +63,7 @@ void select_item(int item) {
     current_item = static_cast<int16_t>(item);
     highlight_current_item(true);
 }
+
+void reset_main_menu() {
+    current_item = 1;
+}

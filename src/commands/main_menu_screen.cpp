@@ -2,7 +2,7 @@
 // item texts, drawn once at start-up.
 #include "commands/main_menu.h"
 #include "commands/main_menu_items.h"
-#include "frame/settings.h"
+#include "link/link_settings.h"
 #include "screen/colour_scheme.h"
 #include "screen/dialog_parts.h"
 #include "screen/frames.h"
@@ -60,7 +60,7 @@ void draw_group_lines(int row) {
 }  // namespace
 
 void draw_port_caption() {
-    const int port = settings.port;
+    const int port = link_port();
     const char digit[2] = {static_cast<char>(port >= 1 && port <= 9 ? '0' + port : '?'), 0};
     text_at(1, 7, "Comm Port ", colours.caption);
     put_string(digit, colours.caption);

@@ -1,9 +1,8 @@
 // One pass of the main menu over the waiting keys.
 #include "commands/dispatcher.h"
+#include "commands/frame_hooks.h"
 #include "commands/main_menu.h"
 #include "commands/quit.h"
-#include "frame/program.h"
-#include "pc/keys.h"
 #include "pc/pc.h"
 #include "screen/dialogs.h"
 #include "screen/key_input.h"
@@ -16,7 +15,6 @@ constexpr int kNotNavigation = 0;
 constexpr int kQuitLocalItem = 20;
 constexpr int kQuitRemoteItem = 21;
 constexpr int kOptionsItem = 19;
-constexpr int kEsc = 0x1B;
 
 int up_from(int n) {
     if (n == kQuitLocalItem) return kOptionsItem;
@@ -89,10 +87,10 @@ bool character_key(int c) {
     case ' ':
         move_to(down_from(current_item));
         return true;
-    case '\r':
+    case kEnterChar:
         run_menu_item(current_item);
         return true;
-    case kEsc:
+    case kEscChar:
         move_to(kQuitLocalItem);
         quit_local();
         action_sound();
@@ -112,7 +110,7 @@ bool character_key(int c) {
 // when the other machine never ends its batch). Other keys are dropped.
 void busy_step() {
     while (pc::bios_key_waiting()) {
-        if (key_character(pc::bios_read_key()) == kEsc) {
+        if (key_character(pc::bios_read_key()) == kEscChar) {
             escape_intercept();
             return;
         }

@@ -3,7 +3,7 @@
 // inside one batch, on the other machine's.
 #include "commands/built_path.h"
 #include "commands/print_commands.h"
-#include "commands/print_local_file.h"
+#include "protocol/commands_hooks.h"
 #include "commands/print_start.h"
 #include "commands/remote_batch.h"
 #include "files/file_list.h"

@@ -1,4 +1,4 @@
-#include "commands/print_local_file.h"
+#include "protocol/commands_hooks.h"
 
 #include "pc/pc.h"
 #include "protocol/block_streams.h"

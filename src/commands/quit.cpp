@@ -1,7 +1,7 @@
 // Ending this program, or asking the other machine to end its own.
 #include "commands/quit.h"
 
-#include "frame/program.h"
+#include "commands/frame_hooks.h"
 #include "protocol/link_commands.h"
 #include "screen/dialogs.h"
 #include "screen/key_input.h"

@@ -3,7 +3,6 @@
 
 #include "files/file_display.h"
 #include "files/file_list.h"
-#include "pc/keys.h"
 #include "pc/pc.h"
 
 namespace {

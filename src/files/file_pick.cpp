@@ -4,7 +4,6 @@
 
 #include "files/file_display.h"
 #include "files/file_list.h"
-#include "pc/keys.h"
 #include "pc/pc.h"
 #include "screen/bars.h"
 #include "screen/dialogs.h"

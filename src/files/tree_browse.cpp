@@ -4,7 +4,6 @@
 
 #include "files/tree_display.h"
 #include "files/tree_table.h"
-#include "pc/keys.h"
 #include "pc/pc.h"
 #include "screen/bars.h"
 

@@ -7,12 +7,6 @@
 #include "screen/levels.h"
 #include "screen/text.h"
 
-namespace {
-
-constexpr int kEsc = 0x1B;
-
-}  // namespace
-
 void escape_intercept() {
     show_escape_intercept();
     if (read_yes_no(false)) program_exit();
@@ -22,6 +16,6 @@ void escape_intercept() {
 
 void link_keyboard_check() {
     if (!pc::bios_key_waiting()) return;
-    if ((pc::bios_read_key() & 0x7F) != kEsc) return;
+    if ((pc::bios_read_key() & 0x7F) != kEscChar) return;
     escape_intercept();
 }

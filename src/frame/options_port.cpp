@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr int kAutomatic = 1;
-constexpr int kManual = 2;
-
 struct NoteLine {
     int row, column;
     const char* text;
@@ -40,6 +37,7 @@ void port_note(int port, const NoteLine (&lines)[3], int mode) {
     uart_close();
     settings.port = static_cast<int16_t>(port);
     settings.port_mode = static_cast<int16_t>(mode);
+    hand_down_settings();
     uart_open();
 }
 
@@ -52,7 +50,7 @@ void auto_port_select() {
         return;
     }
     open_option_screen(6, 6, 19, 74);
-    port_note(port, kAutoNote, kAutomatic);
+    port_note(port, kAutoNote, kPortAutomatic);
     close_option_screen();
 }
 
@@ -68,7 +66,7 @@ void manual_port_select() {
     const int choice = read_option_choice(4);
     if (choice >= 0) {
         open_option_note(6, 6, 19, 74);
-        port_note(choice + 1, kManualNote, kManual);
+        port_note(choice + 1, kManualNote, kPortManual);
     }
     close_option_screen();
 }

@@ -17,6 +17,7 @@ void default_options() {
         settings.transfer_divisor = kDefaultSettings.transfer_divisor;
         settings.sound = kDefaultSettings.sound;
         settings.window_style = kDefaultSettings.window_style;
+        hand_down_settings();
     }
     close_option_screen();
 }

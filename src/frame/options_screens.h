@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "screen/key_input.h"
+
 // The entries, numbered as the menu shows them.
 void view_options();
 void auto_port_select();
@@ -13,9 +15,6 @@ void sound_method_menu();
 void window_method_menu();
 void default_options();
 void save_options();
-
-constexpr int kEnterChar = '\r';
-constexpr int kEscChar = 0x1B;
 
 inline bool leave_key(int c) { return c == kEnterChar || c == kEscChar; }
 // Reads keys until Enter or Esc (-1) or one of "1" to the count-th digit
@@ -38,5 +37,3 @@ void option_text(int row, int column, const char* text);
 void option_port_digit(int port);
 // The closing line of a note.
 void press_any_key_line(int row);
-// The BIOS table's highest port, or 0 when it lists none.
-int highest_bios_port();

@@ -41,7 +41,10 @@ void style_menu(const StyleMenu& menu, int16_t& style) {
     if (shown >= 0) option_text(11, menu.currently[shown].column, menu.currently[shown].text);
     for (int i = 0; i < 3; ++i) option_text(14 + i, menu.choice_column, menu.choices[i]);
     const int choice = read_option_choice(3);
-    if (choice >= 0) style = static_cast<int16_t>(choice);
+    if (choice >= 0) {
+        style = static_cast<int16_t>(choice);
+        hand_down_settings();
+    }
     close_option_screen();
 }
 

@@ -1,8 +1,8 @@
 // Options entries 4 and 5: the transfer speed and method that every block
 // exchange offers to the other machine.
-#include "frame/options_menu.h"
 #include "frame/options_screens.h"
 #include "frame/settings.h"
+#include "frame/speed_text.h"
 #include "screen/colour_scheme.h"
 #include "screen/dialog_parts.h"
 
@@ -20,7 +20,6 @@ void both_machines_note(int row, const char* what) {
 }  // namespace
 
 void transfer_baud_rate() {
-    static constexpr int16_t kDivisors[] = {1, 2, 4, 6};
     open_choice_screen(7, 18, 31, "Transfer Baud Menu");
     option_text(10, 29, "Current Baud -  ");
     speed_text(settings.transfer_divisor, colours.options_text);
@@ -30,19 +29,20 @@ void transfer_baud_rate() {
     option_text(16, 29, "4)  -       19,200 baud");
     const int choice = read_option_choice(4);
     if (choice >= 0) {
-        const int16_t divisor = kDivisors[choice];
+        const int16_t divisor = kTransferSpeeds[choice].divisor;
         open_option_note(8, 6, 18, 74);
         option_text(10, 21, "Transfer Baud Rate Selected -  ");
         speed_text(divisor, colours.options_text);
         both_machines_note(12, "Transfer Baud Rate, or they will lock up, when");
         settings.transfer_divisor = divisor;
+        hand_down_settings();
     }
     close_option_screen();
 }
 
 void transfer_method_menu() {
     open_choice_screen(7, 19, 30, "Transfer Method Menu");
-    if (settings.transfer_method == 1) {
+    if (settings.transfer_method == kMethodNoSync) {
         option_text(10, 28, "Current Method - No Sync");
     } else {
         option_text(10, 29, "Current Method -  Sync");
@@ -55,13 +55,14 @@ void transfer_method_menu() {
     if (choice >= 0) {
         const int16_t method = static_cast<int16_t>(choice + 1);
         open_option_note(8, 6, 18, 74);
-        if (method == 1) {
+        if (method == kMethodNoSync) {
             option_text(10, 28, "Method Selected - No Sync");
         } else {
             option_text(10, 29, "Method Selected - Sync");
         }
         both_machines_note(12, "Transfer Method, or they will lock up, when");
         settings.transfer_method = method;
+        hand_down_settings();
     }
     close_option_screen();
 }

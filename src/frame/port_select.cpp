@@ -5,6 +5,8 @@
 
 namespace {
 
+// The BIOS data area: a word per serial port 1..4, 0 for a port it did
+// not find.
 constexpr uint16_t kBiosDataSegment = 0x40;
 
 bool bios_has_port(int port) {
@@ -13,16 +15,23 @@ bool bios_has_port(int port) {
 
 }  // namespace
 
+int highest_bios_port() {
+    for (int port = 4; port >= 1; --port) {
+        if (bios_has_port(port)) return port;
+    }
+    return 0;
+}
+
 // The highest-numbered port present is taken; with none, the operator is
 // told and port 1 stays.
 void auto_select_port() {
-    if (settings.port_mode == 2) return;
-    for (int port = 4; port >= 1; --port) {
-        if (bios_has_port(port)) {
-            settings.port = static_cast<int16_t>(port);
-            return;
-        }
+    if (settings.port_mode == kPortManual) return;
+    const int port = highest_bios_port();
+    if (port == 0) {
+        show_no_serial_port(kNoPortStartup);
+        settings.port = 1;
+    } else {
+        settings.port = static_cast<int16_t>(port);
     }
-    show_no_serial_port(kNoPortStartup);
-    settings.port = 1;
+    hand_down_settings();
 }

@@ -1,7 +1,12 @@
 // Start-up, the main loop and the single way out of the program.
 #pragma once
 
-#include <cstdint>
+// The routines of the frame that lower folders call are declared in their
+// hook headers: program_exit and the date-and-time buffer (protocol),
+// escape_intercept and options_menu (commands), link_keyboard_check (link).
+#include "commands/frame_hooks.h"
+#include "link/keyboard_hook.h"
+#include "protocol/frame_hooks.h"
 
 // Program entry: start-up, then the main loop, which never returns.
 [[noreturn]] void program_main();
@@ -9,14 +14,3 @@
 void program_start();
 // Menu step, then request poll, for ever.
 [[noreturn]] void main_loop();
-// Sends ACK, releases the port, restores the start state, ends with status 0.
-[[noreturn]] void program_exit();
-// Called by link_receive_byte whenever the receive queue is empty: consumes
-// one waiting key, and on Esc asks whether to leave the program.
-void link_keyboard_check();
-// The Esc-intercept question: "Y" ends the program, "N" gives back the
-// screen as it was.
-void escape_intercept();
-
-// The 4-byte date-and-time buffer taken at start-up: time word, date word.
-extern uint16_t* date_time_buffer;

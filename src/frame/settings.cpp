@@ -38,19 +38,21 @@ void decode_fields(const uint8_t* in, Settings& s) {
     }
 }
 
-bool divisor_known(int16_t divisor) {
-    return divisor == 1 || divisor == 2 || divisor == 4 || divisor == 6;
-}
+bool divisor_known(int16_t divisor) { return transfer_speed_text(divisor) != nullptr; }
+
+bool style_known(int16_t style) { return style >= 0 && style <= 2; }
 
 // A field read from the file outside its values takes its default; the
 // other fields keep what the file gave.
 void replace_unknown_values(Settings& s) {
-    if (s.port_mode < 1 || s.port_mode > 2) s.port_mode = kDefaultSettings.port_mode;
+    if (s.port_mode != kPortAutomatic && s.port_mode != kPortManual) s.port_mode = kDefaultSettings.port_mode;
     if (s.port < 1 || s.port > 4) s.port = kDefaultSettings.port;
     if (!divisor_known(s.transfer_divisor)) s.transfer_divisor = kDefaultSettings.transfer_divisor;
-    if (s.transfer_method < 1 || s.transfer_method > 2) s.transfer_method = kDefaultSettings.transfer_method;
-    if (s.sound < 0 || s.sound > 2) s.sound = kDefaultSettings.sound;
-    if (s.window_style < 0 || s.window_style > 2) s.window_style = kDefaultSettings.window_style;
+    if (s.transfer_method != kMethodNoSync && s.transfer_method != kMethodSync) {
+        s.transfer_method = kDefaultSettings.transfer_method;
+    }
+    if (!style_known(s.sound)) s.sound = kDefaultSettings.sound;
+    if (!style_known(s.window_style)) s.window_style = kDefaultSettings.window_style;
 }
 
 }  // namespace
@@ -59,7 +61,10 @@ void replace_unknown_values(Settings& s) {
 // it does not reach as they were.
 void load_settings() {
     const int handle = pc::dos_open(kSettingsFileName, pc::kOpenRead);
-    if (handle < 0) return;
+    if (handle < 0) {
+        hand_down_settings();
+        return;
+    }
     uint8_t image[kFieldBytes];
     encode_fields(settings, image);
     uint8_t read_bytes[kFieldBytes];
@@ -68,6 +73,19 @@ void load_settings() {
     if (count > 0) std::memcpy(image, read_bytes, static_cast<size_t>(count < kFieldBytes ? count : kFieldBytes));
     decode_fields(image, settings);
     replace_unknown_values(settings);
+    hand_down_settings();
+}
+
+void hand_down_settings() {
+    set_link_port(settings.port);
+    set_transfer_settings(settings.transfer_divisor, settings.transfer_method);
+    set_sound_style(settings.sound);
+    set_window_style(settings.window_style);
+}
+
+void reset_settings() {
+    settings = kDefaultSettings;
+    hand_down_settings();
 }
 
 void save_settings() {

@@ -5,3 +5,7 @@
 
 uint16_t* date_time_buffer = nullptr;
 char start_directory[kStartDirectorySize] = "";
+
+void reset_start_state() {
+    start_directory[0] = 0;
+}

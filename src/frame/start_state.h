@@ -5,3 +5,7 @@
 // characters as the DOS service reports it), NUL-terminated.
 constexpr int kStartDirectorySize = 3 + 64 + 1;
 extern char start_directory[kStartDirectorySize];
+
+// No start directory recorded. The date-and-time buffer stays: it is taken
+// once for the run.
+void reset_start_state();

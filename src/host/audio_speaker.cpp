@@ -8,6 +8,7 @@
 #include <alsa/asoundlib.h>
 #endif
 
+#include "host/helper_thread.h"
 #include "host/monotonic.h"
 #include "host/tone_renderer.h"
 
@@ -82,12 +83,7 @@ int AudioSpeaker::open(const char* device) {
         return -1;
     }
     device_ = pcm;
-    // Signals belong to the program's thread: the player blocks them all.
-    sigset_t all, old;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &old);
-    thread_ = std::thread([this] { play(); });
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    thread_ = start_helper_thread([this] { play(); });
     return 0;
 #else
     (void)device;

@@ -2,14 +2,9 @@
 
 #include <sys/ioctl.h>
 
+#include "wire/read_count_mark.h"
+
 namespace host {
-
-namespace {
-
-// The cable's mark in ws_xpixel ("ZC").
-constexpr unsigned short kReadCountMark = 0x5A43;
-
-}  // namespace
 
 int cable_read_count(int fd, uint32_t* count) {
     winsize size{};

@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <set>
 
 #include "host/short_names.h"
 #include "pc/dos_time.h"
@@ -105,13 +104,14 @@ std::unique_ptr<HostDrive> HostDrive::open(const std::string& directory, std::st
                                            const std::string& label) {
     const std::string real = real_path_of(directory);
     struct stat st;
-    if (real.empty() || ::stat(real.c_str(), &st) < 0 || !S_ISDIR(st.st_mode)) {
-        if (error) *error = "not a directory: " + directory;
+    const int reason = real.empty() || ::stat(real.c_str(), &st) < 0 ? errno : S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+    if (reason != 0) {
+        if (error) *error = directory + ": " + std::strerror(reason);
         return nullptr;
     }
     std::string dos_label;
     if (!label.empty() && !is_short_name(label, &dos_label)) {
-        if (error) *error = "not a DOS volume label: " + label;
+        if (error) *error = directory + ": not a DOS volume label: " + label;
         return nullptr;
     }
     return std::unique_ptr<HostDrive>(new HostDrive(real, dos_label));
@@ -156,81 +156,71 @@ bool HostDrive::examine(const std::string& directory, const std::string& name, H
     return true;
 }
 
-int HostDrive::scan(const std::string& directory, bool fresh, const std::vector<HostEntry>** entries) {
-    timespec now;
-    clock_gettime(CLOCK_REALTIME, &now);
-    struct stat dir_st;
-    if (::stat(directory.c_str(), &dir_st) < 0) return dos_error(errno, pc::kDosPathNotFound);
-    if (scans_.size() >= kMaxScans && !scans_.count(directory)) {
-        auto oldest = scans_.begin();
-        for (auto it = scans_.begin(); it != scans_.end(); ++it) {
-            if (it->second.last_use < oldest->second.last_use) oldest = it;
-        }
-        scans_.erase(oldest);
+// Room for one more directory: the least recently used one goes.
+void HostDrive::make_room_for_scan(const std::string& directory) {
+    if (scans_.size() < kMaxScans || scans_.count(directory)) return;
+    auto oldest = scans_.begin();
+    for (auto it = scans_.begin(); it != scans_.end(); ++it) {
+        if (it->second.last_use < oldest->second.last_use) oldest = it;
     }
-    Scan& cached = scans_[directory];
-    cached.last_use = ++scan_clock_;
-    const bool unchanged = cached.settled && cached.inode == dir_st.st_ino &&
-                           cached.modified.tv_sec == dir_st.st_mtim.tv_sec &&
-                           cached.modified.tv_nsec == dir_st.st_mtim.tv_nsec &&
-                           cached.changed.tv_sec == dir_st.st_ctim.tv_sec &&
-                           cached.changed.tv_nsec == dir_st.st_ctim.tv_nsec;
-    if (!fresh && unchanged) {
-        *entries = &cached.entries;
-        return 0;
-    }
+    scans_.erase(oldest);
+}
 
+bool HostDrive::Scan::matches(const struct stat& dir_st) const {
+    return settled && inode == dir_st.st_ino && modified.tv_sec == dir_st.st_mtim.tv_sec &&
+           modified.tv_nsec == dir_st.st_mtim.tv_nsec && changed.tv_sec == dir_st.st_ctim.tv_sec &&
+           changed.tv_nsec == dir_st.st_ctim.tv_nsec;
+}
+
+// The entries of the drive in a host directory, in host name order.
+int HostDrive::read_directory(const std::string& directory, std::vector<HostEntry>* found) const {
     DIR* d = opendir(directory.c_str());
     if (!d) return dos_error(errno, pc::kDosPathNotFound);
-    std::vector<HostEntry> found;
     while (dirent* de = readdir(d)) {
         const std::string name = de->d_name;
         if (name == "." || name == "..") continue;
         HostEntry e;
-        if (examine(directory, name, &e)) found.push_back(std::move(e));
+        if (examine(directory, name, &e)) found->push_back(std::move(e));
     }
     closedir(d);
-    std::sort(found.begin(), found.end(),
+    std::sort(found->begin(), found->end(),
               [](const HostEntry& a, const HostEntry& b) { return a.host_name < b.host_name; });
+    return 0;
+}
 
-    // Names given before stay; free 8.3 names come next, aliases last.
-    const std::map<std::string, std::string>& old = names_[directory];
-    std::map<std::string, std::string> given;
-    std::set<std::string> taken;
-    for (const auto& e : found) {
-        auto it = old.find(e.host_name);
-        if (it != old.end() && !taken.count(it->second)) {
-            given[e.host_name] = it->second;
-            taken.insert(it->second);
-        }
-    }
-    for (const auto& e : found) {
-        std::string own;
-        if (given.count(e.host_name) || !is_short_name(e.host_name, &own) || taken.count(own)) continue;
-        given[e.host_name] = own;
-        taken.insert(own);
-    }
-    // Numbers already tried for a stem are taken and stay so: the next name
-    // of that stem starts after them.
-    std::map<std::string, int> next_number;
-    for (const auto& e : found) {
-        if (given.count(e.host_name)) continue;
-        int& next = next_number[alias_name(e.host_name, 1)];
-        int used = 0;
-        const std::string alias = short_name_for(
-            e.host_name, [&](const std::string& n) { return taken.count(n) > 0; }, next, &used);
-        if (used > 0) next = used + 1;
-        given[e.host_name] = alias;
-        taken.insert(alias);
-    }
-    for (auto& e : found) {
+// Gives the entries their DOS names (those of earlier scans stay) and puts
+// them in DOS name order.
+void HostDrive::name_entries(const std::string& directory, std::vector<HostEntry>* found) {
+    std::vector<std::string> host_names;
+    host_names.reserve(found->size());
+    for (const HostEntry& e : *found) host_names.push_back(e.host_name);
+    std::map<std::string, std::string> given = give_short_names(host_names, names_[directory]);
+    for (HostEntry& e : *found) {
         const std::string& name = given[e.host_name];
         std::memset(e.entry.name, 0, sizeof e.entry.name);
         std::strncpy(e.entry.name, name.c_str(), sizeof e.entry.name - 1);
     }
     names_[directory] = std::move(given);
-    std::sort(found.begin(), found.end(),
+    std::sort(found->begin(), found->end(),
               [](const HostEntry& a, const HostEntry& b) { return std::strcmp(a.entry.name, b.entry.name) < 0; });
+}
+
+int HostDrive::scan(const std::string& directory, bool fresh, const std::vector<HostEntry>** entries) {
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    struct stat dir_st;
+    if (::stat(directory.c_str(), &dir_st) < 0) return dos_error(errno, pc::kDosPathNotFound);
+    make_room_for_scan(directory);
+    Scan& cached = scans_[directory];
+    cached.last_use = ++scan_clock_;
+    if (!fresh && cached.matches(dir_st)) {
+        *entries = &cached.entries;
+        return 0;
+    }
+
+    std::vector<HostEntry> found;
+    if (const int r = read_directory(directory, &found); r < 0) return r;
+    name_entries(directory, &found);
 
     cached.inode = dir_st.st_ino;
     cached.modified = dir_st.st_mtim;
@@ -470,7 +460,10 @@ int Drives::map(char letter, const std::string& directory, std::string* error, c
         return -1;
     }
     std::unique_ptr<HostDrive> store = HostDrive::open(directory, error, label);
-    if (!store) return -1;
+    if (!store) {
+        if (error) *error = std::string(1, letter) + "=" + *error;
+        return -1;
+    }
     const int drive = letter - 'A';
     stores_[drive] = std::move(store);
     dos_.mount(drive, stores_[drive].get());

@@ -66,6 +66,8 @@ private:
         bool settled = false;
         uint64_t last_use = 0;
         std::vector<HostEntry> entries;
+        // Read while the directory was settled, and unchanged since.
+        bool matches(const struct stat& dir_st) const;
     };
     static constexpr size_t kMaxScans = 64;  // the directories of the latest paths
 
@@ -78,6 +80,9 @@ private:
     // scan (fresh false) have their names right but maybe old sizes and times.
     // The result stays valid until the next scan.
     int scan(const std::string& directory, bool fresh, const std::vector<HostEntry>** entries);
+    void make_room_for_scan(const std::string& directory);
+    int read_directory(const std::string& directory, std::vector<HostEntry>* found) const;
+    void name_entries(const std::string& directory, std::vector<HostEntry>* found);
     // The entry at the first depth parts of path (depth 0: the root), with
     // its details as they are now.
     int find(const pc::DosPath& path, int depth, HostEntry* found);

@@ -2,8 +2,10 @@
 // then runs the program on it.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -47,7 +49,7 @@ int map_drives(const host::HostOptions& options, host::Drives& drives) {
     std::string error;
     if (options.drives.empty()) {
         char cwd[4096];
-        if (!getcwd(cwd, sizeof cwd)) return fail("cannot read the current directory");
+        if (!getcwd(cwd, sizeof cwd)) return fail(std::string("cannot read the current directory: ") + std::strerror(errno));
         if (drives.map('C', cwd, &error) != 0) return fail(error);
         return 0;
     }

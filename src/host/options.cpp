@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,9 +11,11 @@ namespace host {
 
 namespace {
 
-bool is_directory(const std::string& path) {
+// 0 when the path is a directory, otherwise the reason (an errno value).
+int directory_refusal(const std::string& path) {
     struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (stat(path.c_str(), &st) != 0) return errno;
+    return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
 }
 
 // "--name VALUE" or "--name=VALUE": the value, or nullptr with i unchanged.
@@ -44,8 +47,9 @@ int parse_drive(const char* value, HostOptions& options, std::string& error) {
         }
     }
     const std::string directory = value + 2;
-    if (!is_directory(directory)) {
-        error = "drive " + std::string(1, letter) + ": directory '" + directory + "' does not exist";
+    if (const int reason = directory_refusal(directory); reason != 0) {
+        error = reason == ENOENT ? "drive " + std::string(1, letter) + ": directory '" + directory + "' does not exist"
+                                 : std::string(1, letter) + "=" + directory + ": " + std::strerror(reason);
         return -1;
     }
     options.drives.push_back(DriveOption{letter, directory});
@@ -133,7 +137,7 @@ std::string default_printer_path() {
 int make_parent_directories(const std::string& file_path) {
     for (size_t slash = file_path.find('/', 1); slash != std::string::npos; slash = file_path.find('/', slash + 1)) {
         const std::string dir = file_path.substr(0, slash);
-        if (mkdir(dir.c_str(), 0755) != 0 && !is_directory(dir)) return -1;
+        if (mkdir(dir.c_str(), 0755) != 0 && directory_refusal(dir) != 0) return -1;
     }
     return 0;
 }

@@ -8,6 +8,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+
+#include "host/helper_thread.h"
 
 extern char** environ;
 
@@ -79,7 +82,7 @@ void end_output(int fd, pid_t child) {
 }  // namespace
 
 JobPrinter::JobPrinter(Kind kind, std::string target, std::chrono::milliseconds pause)
-    : kind_(kind), target_(std::move(target)), pause_(pause), watcher_([this] { watch(); }) {}
+    : kind_(kind), target_(std::move(target)), pause_(pause), watcher_(start_helper_thread([this] { watch(); })) {}
 
 JobPrinter::~JobPrinter() {
     {
@@ -166,15 +169,20 @@ std::unique_ptr<pc::Printer> make_printer(const std::string& target, std::string
     }
     struct stat st;
     if (::stat(target.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode) || access(target.c_str(), W_OK) < 0) {
-            if (error) *error = "printer file cannot be written: " + target;
+        const int reason = S_ISDIR(st.st_mode) ? EISDIR : access(target.c_str(), W_OK) < 0 ? errno : 0;
+        if (reason != 0) {
+            if (error) *error = "printer file cannot be written: " + target + ": " + std::strerror(reason);
             return nullptr;
         }
     } else {
         const size_t slash = target.rfind('/');
         const std::string directory = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
-        if (::stat(directory.c_str(), &st) < 0 || !S_ISDIR(st.st_mode) || access(directory.c_str(), W_OK) < 0) {
-            if (error) *error = "printer file cannot be created: " + target;
+        const int reason = ::stat(directory.c_str(), &st) < 0 ? errno
+                           : !S_ISDIR(st.st_mode)              ? ENOTDIR
+                           : access(directory.c_str(), W_OK) < 0 ? errno
+                                                                 : 0;
+        if (reason != 0) {
+            if (error) *error = "printer file cannot be created: " + target + ": " + std::strerror(reason);
             return nullptr;
         }
     }

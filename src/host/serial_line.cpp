@@ -12,6 +12,7 @@
 
 #include "host/cable_read_count.h"
 #include "host/monotonic.h"
+#include "host/signals.h"
 
 namespace host {
 
@@ -71,10 +72,31 @@ LineFormat line_format(uint16_t divisor, uint8_t line_control) {
 HostSerialLine::HostSerialLine(const std::string& path) : path_(path) {
     format_ = line_format(12, 0x03);
     fd_ = open_device();
+    add_cleanup(&HostSerialLine::cleanup, this);
 }
 
 HostSerialLine::~HostSerialLine() {
-    if (fd_ >= 0) close(fd_);
+    remove_cleanup(&HostSerialLine::cleanup, this);
+    if (fd_ < 0) return;
+    wait_written_bytes();
+    close_device();
+}
+
+// At exit the bytes written still leave at the line's speed; inside a
+// signal handler the settings go back at once.
+void HostSerialLine::cleanup(void* self) {
+    auto* line = static_cast<HostSerialLine*>(self);
+    if (line->fd_ < 0) return;
+    if (!in_signal_cleanup()) line->wait_written_bytes();
+    line->close_device();
+}
+
+// The device's own settings back, then closed (async-signal-safe).
+void HostSerialLine::close_device() {
+    while (tcsetattr(fd_, TCSANOW, &original_) != 0 && errno == EINTR) {
+    }
+    close(fd_);
+    fd_ = -1;
 }
 
 // Raw, at the current format; bytes that arrived before the port was opened
@@ -82,7 +104,7 @@ HostSerialLine::~HostSerialLine() {
 int HostSerialLine::open_device() {
     const int fd = open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return -1;
-    if (!isatty(fd) || set_raw_line(fd, format_) != 0) {
+    if (!isatty(fd) || tcgetattr(fd, &original_) != 0 || set_raw_line(fd, format_) != 0) {
         close(fd);
         return -1;
     }
@@ -95,8 +117,7 @@ int HostSerialLine::open_device() {
 // The device went away (the cable ended, an adapter was pulled). The line is
 // idle until the device can be opened again.
 void HostSerialLine::hang_up() {
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
+    if (fd_ >= 0) close_device();
     hung_up_ = true;
     next_reopen_us_ = monotonic_us() + kReopenIntervalUs;
 }
@@ -195,22 +216,24 @@ bool HostSerialLine::wait_cable_read() {
     }
 }
 
-// The new speed must not reach bytes still on their way: wait until the
-// device has sent them (tcdrain) and until their wire time at the old speed
-// has passed. A pseudo-terminal's tcdrain returns at once: there the wait is
+// A new speed (or the device's own settings at closing) must not reach
+// bytes still on their way: wait until the device has sent them (tcdrain)
+// and until their wire time at the old speed has passed. A pseudo-terminal's tcdrain returns at once: there the wait is
 // for the cable to have read them, or a margin after the last write.
+void HostSerialLine::wait_written_bytes() {
+    while (tcdrain(fd_) != 0 && errno == EINTR) {
+    }
+    int64_t until = busy_until_ns_;
+    const bool read_by_cable = on_cable_ && last_write_ns_ != 0 && wait_cable_read();
+    if (!read_by_cable && last_write_ns_ != 0 && last_write_ns_ + speed_change_guard_ns_ > until) {
+        until = last_write_ns_ + speed_change_guard_ns_;
+    }
+    if (until > monotonic_ns()) sleep_until_ns(until);
+}
+
 void HostSerialLine::apply_line(uint16_t divisor, uint8_t line_control) {
     const LineFormat next = line_format(divisor, line_control);
-    if (fd_ >= 0) {
-        while (tcdrain(fd_) != 0 && errno == EINTR) {
-        }
-        int64_t until = busy_until_ns_;
-        const bool read_by_cable = on_cable_ && last_write_ns_ != 0 && wait_cable_read();
-        if (!read_by_cable && last_write_ns_ != 0 && last_write_ns_ + speed_change_guard_ns_ > until) {
-            until = last_write_ns_ + speed_change_guard_ns_;
-        }
-        if (until > monotonic_ns()) sleep_until_ns(until);
-    }
+    if (fd_ >= 0) wait_written_bytes();
     format_ = next;
     // A device that refuses the format keeps its old one, as a byte sent at
     // a wrong speed would show on the other end.

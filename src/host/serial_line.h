@@ -2,6 +2,8 @@
 // of the virtual cable, in raw mode at the UART's speed.
 #pragma once
 
+#include <termios.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,7 +21,9 @@ public:
     static constexpr int64_t kReopenIntervalUs = 500000;
 
     // Opens the device at 9,600 bit/s 8N1, as the UART starts. is_open()
-    // tells whether that worked.
+    // tells whether that worked. The device gets the settings it had back
+    // when the line closes it: at destruction, at a hangup, and when the
+    // process ends (exit or a terminating signal).
     explicit HostSerialLine(const std::string& path);
     ~HostSerialLine() override;
     HostSerialLine(const HostSerialLine&) = delete;
@@ -34,6 +38,9 @@ public:
 
 private:
     int open_device();
+    void close_device();
+    static void cleanup(void* self);
+    void wait_written_bytes();
     void hang_up();
     void reopen_if_due();
     void account_wire_time();
@@ -42,6 +49,7 @@ private:
 
     std::string path_;
     int fd_ = -1;
+    termios original_{};  // the device's settings before it was opened
     bool hung_up_ = false;
     int64_t next_reopen_us_ = 0;
     LineFormat format_;

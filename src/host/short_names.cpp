@@ -1,5 +1,7 @@
 #include "host/short_names.h"
 
+#include <set>
+
 #include "pc/dos_names.h"
 
 namespace host {
@@ -66,6 +68,58 @@ std::string short_name_for(const std::string& host_name,
             return alias;
         }
     }
+}
+
+namespace {
+
+using Names = std::map<std::string, std::string>;
+
+void keep_names_given_before(const std::vector<std::string>& host_names, const Names& before, Names* given,
+                             std::set<std::string>* taken) {
+    for (const std::string& host_name : host_names) {
+        auto it = before.find(host_name);
+        if (it != before.end() && !taken->count(it->second)) {
+            (*given)[host_name] = it->second;
+            taken->insert(it->second);
+        }
+    }
+}
+
+void give_own_names(const std::vector<std::string>& host_names, Names* given, std::set<std::string>* taken) {
+    for (const std::string& host_name : host_names) {
+        std::string own;
+        if (given->count(host_name) || !is_short_name(host_name, &own) || taken->count(own)) continue;
+        (*given)[host_name] = own;
+        taken->insert(own);
+    }
+}
+
+// Numbers already tried for a stem are taken and stay so: the next name of
+// that stem starts after them.
+void give_aliases(const std::vector<std::string>& host_names, Names* given, std::set<std::string>* taken) {
+    std::map<std::string, int> next_number;
+    for (const std::string& host_name : host_names) {
+        if (given->count(host_name)) continue;
+        int& next = next_number[alias_name(host_name, 1)];
+        int used = 0;
+        const std::string alias = short_name_for(
+            host_name, [&](const std::string& n) { return taken->count(n) > 0; }, next, &used);
+        if (used > 0) next = used + 1;
+        (*given)[host_name] = alias;
+        taken->insert(alias);
+    }
+}
+
+}  // namespace
+
+std::map<std::string, std::string> give_short_names(const std::vector<std::string>& host_names,
+                                                    const std::map<std::string, std::string>& before) {
+    Names given;
+    std::set<std::string> taken;
+    keep_names_given_before(host_names, before, &given, &taken);
+    give_own_names(host_names, &given, &taken);
+    give_aliases(host_names, &given, &taken);
+    return given;
 }
 
 }  // namespace host

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -26,5 +28,13 @@ std::string alias_name(const std::string& host_name, int n);
 std::string short_name_for(const std::string& host_name,
                            const std::function<bool(const std::string&)>& taken, int first = 1,
                            int* number = nullptr);
+
+// The naming pass over one directory: the DOS name of each of its host
+// names (given in the order names are handed out, which is sorted). A name
+// given before (in `before`) keeps its DOS name while that is free; then
+// every name that is a free 8.3 name as it stands takes it; every other
+// gets the first free alias of its stem. Host name -> DOS name.
+std::map<std::string, std::string> give_short_names(const std::vector<std::string>& host_names,
+                                                    const std::map<std::string, std::string>& before);
 
 }  // namespace host

@@ -23,6 +23,7 @@ std::atomic<int> g_count{0};
 std::atomic<bool> g_ran{false};
 std::atomic<bool> g_in_signal{false};
 bool g_installed = false;
+bool g_install_ok = false;
 
 // Every signal whose default action ends the process: left to that default,
 // one of them (kill -USR1, an alarm, a write to a closed pipe) would leave
@@ -64,31 +65,39 @@ void on_fatal_signal(int signal_number) {
     // End as the signal would have: the earlier handler (a debugger's or a
     // sanitizer's) or the default action.
     for (size_t i = 0; i < sizeof kFatalSignals / sizeof kFatalSignals[0]; ++i) {
-        if (kFatalSignals[i] == signal_number) sigaction(signal_number, &g_previous_fatal[i], nullptr);
+        if (kFatalSignals[i] != signal_number) continue;
+        // Without the earlier handler back, this one would run again.
+        if (sigaction(signal_number, &g_previous_fatal[i], nullptr) != 0) signal(signal_number, SIG_DFL);
     }
     raise(signal_number);
 }
 
 void at_exit() { run_cleanups(); }
 
-void install() {
-    if (g_installed) return;
+// False when a handler could not be installed; the registry then takes no
+// cleanups, which could not be relied on.
+bool install() {
+    if (g_installed) return g_install_ok;
     g_installed = true;
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
     for (int s : kEndingSignals) sigaddset(&action.sa_mask, s);
     action.sa_handler = on_ending_signal;
-    for (int s : kEndingSignals) sigaction(s, &action, nullptr);
+    for (int s : kEndingSignals) {
+        if (sigaction(s, &action, nullptr) != 0) return false;
+    }
     action.sa_handler = on_fatal_signal;
     action.sa_flags = SA_NODEFER;
     for (size_t i = 0; i < sizeof kFatalSignals / sizeof kFatalSignals[0]; ++i) {
-        sigaction(kFatalSignals[i], &action, &g_previous_fatal[i]);
+        if (sigaction(kFatalSignals[i], &action, &g_previous_fatal[i]) != 0) return false;
     }
+    g_install_ok = true;
     std::atexit(at_exit);
+    return true;
 }
 
 int add_entry(const Entry& entry) {
-    install();
+    if (!install()) return -1;
     const int n = g_count.load();
     if (n == kMaxCleanups) return -1;
     g_entries[n] = entry;

@@ -16,7 +16,8 @@ using Cleanup = void (*)(void* context);
 // the others whose default is to end it (SIGPIPE, SIGALRM, SIGUSR1 ...), and
 // the fatal signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS,
 // SIGTRAP, which end the process as they would have after the cleanups).
-// Returns 0, or -1 when the registry is full.
+// Returns 0, or -1 when the registry is full or the handlers could not be
+// installed.
 int add_cleanup(Cleanup cleanup, void* context);
 int add_cleanup(void (*cleanup)());
 // Forgets a cleanup (an object that registered itself and goes away).

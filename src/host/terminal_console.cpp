@@ -121,6 +121,37 @@ void word_wrap(const char* text, int width, char lines[][96], int* count, int ma
     }
 }
 
+int fail(std::string* error, const char* reason) {
+    if (error) *error = reason;
+    return -1;
+}
+
+// A host call failed: what could not be done, and the system's reason.
+int fail_call(std::string* error, const char* what) {
+    const int reason = errno;
+    if (error) *error = std::string(what) + ": " + std::strerror(reason);
+    return -1;
+}
+
+// The modes set at once; a signal that cuts in does not lose them.
+int set_modes(int fd, const termios& modes) {
+    int r;
+    do {
+        r = tcsetattr(fd, TCSANOW, &modes);
+    } while (r != 0 && errno == EINTR);
+    return r;
+}
+
+// A stream of its own over a duplicate of the descriptor, so that closing
+// it leaves the descriptor itself open.
+FILE* open_stream(int fd, const char* mode) {
+    const int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0) return nullptr;
+    FILE* stream = fdopen(copy, mode);
+    if (!stream) close(copy);
+    return stream;
+}
+
 // The console whose terminal a stop signal gives back for the time being.
 TerminalConsole* g_stopping_console = nullptr;
 
@@ -145,58 +176,83 @@ TerminalConsole::~TerminalConsole() {
     }
     remove_cleanup(&TerminalConsole::cleanup, this);
     if (screen_) delscreen(static_cast<SCREEN*>(screen_));
+    if (curses_out_) std::fclose(curses_out_);
+    if (curses_in_) std::fclose(curses_in_);
     if (wait_fd_ >= 0) close(wait_fd_);
     if (read_fd_ >= 0) close(read_fd_);
 }
 
 int TerminalConsole::open(std::string* error) {
-    auto fail = [&](const char* reason) {
-        if (error) *error = reason;
-        return -1;
-    };
     if (opened_) return 0;
-    if (!isatty(input_fd_) || !isatty(output_fd_)) return fail("standard input and output must be a terminal");
-    if (tcgetattr(input_fd_, &original_modes_) != 0) return fail("cannot read the terminal's modes");
+    if (!isatty(input_fd_) || !isatty(output_fd_)) return fail(error, "standard input and output must be a terminal");
+    if (tcgetattr(input_fd_, &original_modes_) != 0) return fail_call(error, "cannot read the terminal's modes");
 
     choose_character_set();
     // The cleanups and the size-change handler go in first: curses leaves
     // signals alone that already have a handler.
-    if (add_cleanup(&TerminalConsole::cleanup, this) != 0) return fail("too many cleanups");
+    if (add_cleanup(&TerminalConsole::cleanup, this) != 0) return fail(error, "too many cleanups");
     opened_ = true;
+    if (install_signal_handlers(error) != 0) return -1;
+    if (enter_raw_mode(error) != 0) return -1;
+    if (open_wait_handles(error) != 0) return -1;
+    if (start_curses(error) != 0) return -1;
+    choose_colours();
+    query_size();
+    remember_restore_strings();
+    return 0;
+}
+
+// Size changes and resumption wake the machine through the pipe; a stop
+// gives the terminal back first.
+int TerminalConsole::install_signal_handlers(std::string* error) {
     if (g_resize_pipe[0] < 0 && pipe2(g_resize_pipe, O_NONBLOCK | O_CLOEXEC) != 0) {
-        return fail("cannot make a pipe");
+        return fail_call(error, "cannot make a pipe");
     }
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     action.sa_handler = on_resize_signal;
-    sigaction(SIGWINCH, &action, nullptr);
+    if (sigaction(SIGWINCH, &action, nullptr) != 0) return fail_call(error, "cannot handle SIGWINCH");
     action.sa_handler = on_continue_signal;
-    sigaction(SIGCONT, &action, nullptr);
+    if (sigaction(SIGCONT, &action, nullptr) != 0) return fail_call(error, "cannot handle SIGCONT");
     g_stopping_console = this;
     action.sa_handler = &TerminalConsole::on_stop_signal;
-    sigaction(SIGTSTP, &action, nullptr);
+    if (sigaction(SIGTSTP, &action, nullptr) != 0) return fail_call(error, "cannot handle SIGTSTP");
+    return 0;
+}
 
+int TerminalConsole::enter_raw_mode(std::string* error) {
     raw_modes_ = original_modes_;
     make_raw(&raw_modes_);
-    tcsetattr(input_fd_, TCSANOW, &raw_modes_);
+    if (set_modes(input_fd_, raw_modes_) != 0) return fail_call(error, "cannot set the terminal's modes");
+    return 0;
+}
 
+// One descriptor that is readable when a key or a size change arrives.
+int TerminalConsole::open_wait_handles(std::string* error) {
     read_fd_ = open_nonblocking(input_fd_);
+    if (read_fd_ < 0) return fail_call(error, "cannot read the terminal");
     wait_fd_ = epoll_create1(EPOLL_CLOEXEC);
-    if (read_fd_ < 0 || wait_fd_ < 0) return fail("cannot wait on the terminal");
+    if (wait_fd_ < 0) return fail_call(error, "cannot wait on the terminal");
     epoll_event event{};
     event.events = EPOLLIN;
-    epoll_ctl(wait_fd_, EPOLL_CTL_ADD, read_fd_, &event);
-    epoll_ctl(wait_fd_, EPOLL_CTL_ADD, g_resize_pipe[0], &event);
+    if (epoll_ctl(wait_fd_, EPOLL_CTL_ADD, read_fd_, &event) != 0 ||
+        epoll_ctl(wait_fd_, EPOLL_CTL_ADD, g_resize_pipe[0], &event) != 0) {
+        return fail_call(error, "cannot wait on the terminal");
+    }
+    return 0;
+}
 
+int TerminalConsole::start_curses(std::string* error) {
     // Curses takes its size from the terminal, never from LINES or COLUMNS.
     use_env(FALSE);
     use_tioctl(TRUE);
-    FILE* out = fdopen(dup(output_fd_), "w");
-    FILE* in = fdopen(dup(input_fd_), "r");
-    SCREEN* screen = newterm(nullptr, out, in);
-    if (!screen) screen = newterm("vt100", out, in);  // a type terminfo does not know
-    if (!screen) return fail("unknown terminal type (TERM)");
+    curses_out_ = open_stream(output_fd_, "w");
+    curses_in_ = open_stream(input_fd_, "r");
+    if (!curses_out_ || !curses_in_) return fail_call(error, "cannot open the terminal for curses");
+    SCREEN* screen = newterm(nullptr, curses_out_, curses_in_);
+    if (!screen) screen = newterm("vt100", curses_out_, curses_in_);  // a type terminfo does not know
+    if (!screen) return fail(error, "unknown terminal type (TERM)");
     screen_ = screen;
     raw();
     noecho();
@@ -204,31 +260,31 @@ int TerminalConsole::open(std::string* error) {
     intrflush(stdscr, FALSE);
     typeahead(-1);  // waiting keys must never cut a screen update short
     leaveok(stdscr, FALSE);
-
-    monochrome_ = force_mono_ || !has_colors();
-    if (!monochrome_ && start_color() == OK) {
-        colours_ = TerminalColours{COLORS, COLOR_PAIRS};
-        if (!can_show_colours(colours_)) {
-            monochrome_ = true;
-            colours_ = {};
-        }
-        const int pairs = colour_pair_count(colours_);
-        for (int pair = 1; pair <= pairs; ++pair) {
-            int fg = 0, bg = 0;
-            pair_colours(colours_, pair, &fg, &bg);
-            init_pair(static_cast<short>(pair), static_cast<short>(fg), static_cast<short>(bg));
-        }
-        if (!monochrome_) {
-            // Cells past the 80 x 25 page are black, like the PC's border.
-            const CellStyle blank = style_for_attribute(0x07, false, colours_);
-            wbkgdset(stdscr, static_cast<chtype>(' ') | COLOR_PAIR(blank.pair));
-        }
-    } else {
-        monochrome_ = true;
-    }
-    query_size();
-    remember_restore_strings();
     return 0;
+}
+
+void TerminalConsole::choose_colours() {
+    monochrome_ = force_mono_ || !has_colors();
+    if (monochrome_ || start_color() != OK) {
+        monochrome_ = true;
+        return;
+    }
+    colours_ = TerminalColours{COLORS, COLOR_PAIRS};
+    if (!can_show_colours(colours_)) {
+        monochrome_ = true;
+        colours_ = {};
+    }
+    const int pairs = colour_pair_count(colours_);
+    for (int pair = 1; pair <= pairs; ++pair) {
+        int fg = 0, bg = 0;
+        pair_colours(colours_, pair, &fg, &bg);
+        init_pair(static_cast<short>(pair), static_cast<short>(fg), static_cast<short>(bg));
+    }
+    if (!monochrome_) {
+        // Cells past the 80 x 25 page are black, like the PC's border.
+        const CellStyle blank = style_for_attribute(0x07, false, colours_);
+        wbkgdset(stdscr, static_cast<chtype>(' ') | COLOR_PAIR(blank.pair));
+    }
 }
 
 void TerminalConsole::remember_restore_strings() {
@@ -251,7 +307,8 @@ void TerminalConsole::restore() {
         endwin();
         on_alternate_ = false;
     }
-    tcsetattr(input_fd_, TCSANOW, &original_modes_);
+    // A terminal that refuses its modes back leaves nothing more to try.
+    set_modes(input_fd_, original_modes_);
 }
 
 // Inside a signal handler curses cannot be used: the prepared strings and
@@ -261,7 +318,8 @@ void TerminalConsole::restore_from_signal() {
     if (!opened_ || restored_) return;
     restored_ = true;
     give_back_terminal();
-    tcsetattr(input_fd_, TCSANOW, &original_modes_);
+    // A terminal that refuses its modes back leaves nothing more to try.
+    set_modes(input_fd_, original_modes_);
 }
 
 void TerminalConsole::give_back_terminal() {
@@ -284,7 +342,7 @@ void TerminalConsole::on_stop_signal(int) {
     TerminalConsole* console = g_stopping_console;
     if (console && console->opened_ && !console->restored_) {
         console->give_back_terminal();
-        tcsetattr(console->input_fd_, TCSANOW, &console->original_modes_);
+        set_modes(console->input_fd_, console->original_modes_);
     }
     // SIGSTOP, since a stop signal's default action is ignored in a process
     // group without a job-control shell.
@@ -321,7 +379,7 @@ void TerminalConsole::check_signals() {
         // Back from a stop: the shell had the terminal; take it again as
         // if the program's screen were shown for the first time.
         g_resumed = 0;
-        tcsetattr(input_fd_, TCSANOW, &raw_modes_);
+        set_modes(input_fd_, raw_modes_);
         if (on_alternate_) {
             endwin();
             on_alternate_ = false;
@@ -479,9 +537,9 @@ int TerminalConsole::read_key() {
     while (input_count_ > 0) {
         DecodedKey d = decode_key(input_, input_count_);
         if (d.match == KeyMatch::kPartial) {
-            const int64_t now = monotonic_us();
-            if (partial_since_us_ < 0) partial_since_us_ = now;
-            if (now - partial_since_us_ < kEscDelayUs) return -1;
+            const int64_t waited_at = monotonic_us();
+            if (partial_since_us_ < 0) partial_since_us_ = waited_at;
+            if (waited_at - partial_since_us_ < kEscDelayUs) return -1;
             d = {KeyMatch::kMatch, single_byte_key(input_[0]), 1};  // nothing followed: a lone byte
         } else if (d.match == KeyMatch::kNoMatch) {
             d = {KeyMatch::kMatch, single_byte_key(input_[0]), 1};

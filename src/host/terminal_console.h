@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "host/colours.h"
@@ -43,7 +44,8 @@ public:
 
     // Takes the terminal: raw input, curses, signal cleanups. Draws nothing
     // until the first page other than the terminal's own is shown. Returns 0,
-    // or -1 with a one-line reason (not a terminal, unknown terminal type).
+    // or -1 with a one-line reason (not a terminal, unknown terminal type, a
+    // host call that failed and why).
     int open(std::string* error = nullptr);
     // True when the picture must be monochrome: --mono, or no colours.
     bool monochrome() const { return monochrome_; }
@@ -59,6 +61,13 @@ public:
     int64_t key_timeout_us() const override;
 
 private:
+    // The steps of open(); each 0, or -1 with its reason.
+    int install_signal_handlers(std::string* error);
+    int enter_raw_mode(std::string* error);
+    int open_wait_handles(std::string* error);
+    int start_curses(std::string* error);
+    void choose_colours();
+
     static void cleanup(void* self);
     static void on_stop_signal(int);
     void restore_from_signal();
@@ -86,6 +95,10 @@ private:
     termios original_modes_{};
     termios raw_modes_{};
     void* screen_ = nullptr;  // the curses SCREEN
+    // The streams curses reads and writes (duplicates of the descriptors),
+    // closed with the console.
+    FILE* curses_out_ = nullptr;
+    FILE* curses_in_ = nullptr;
     std::atomic<bool> on_alternate_{false};
 
     int rows_ = 25;

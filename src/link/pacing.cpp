@@ -63,3 +63,7 @@ void pacing_delay() {
 int16_t pacing_count() {
     return g_pacing_count;
 }
+
+void reset_pacing() {
+    g_pacing_count = 0;
+}

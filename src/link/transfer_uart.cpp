@@ -7,21 +7,14 @@
 
 namespace {
 
-constexpr uint16_t kData = 0;
-constexpr uint16_t kInterruptEnable = 1;
-constexpr uint16_t kLineStatus = 5;
-
-constexpr uint8_t kReceivedByte = 0x01;   // line status bit 0
-constexpr uint8_t kTransmitEmpty = 0x20;  // line status bit 5
 constexpr uint8_t kInterruptOff = 0x00;
-constexpr uint8_t kReceivedDataInterrupt = 0x01;
 
 uint16_t reg(uint16_t offset) {
     return static_cast<uint16_t>(uart_base() + offset);
 }
 
 uint8_t line_status() {
-    return pc::inb(reg(kLineStatus));
+    return pc::inb(reg(pc::kUartLineStatus));
 }
 
 // The clock is read only when the bit is not already set, so a steady flow
@@ -37,7 +30,7 @@ int wait_line_status(uint8_t bit) {
 }
 
 void set_interrupt_enable(uint8_t value) {
-    pc::outb(reg(kInterruptEnable), value);
+    pc::outb(reg(pc::kUartInterruptEnable), value);
 }
 
 }  // namespace
@@ -47,19 +40,19 @@ int16_t agree(int16_t own, int16_t other) {
 }
 
 uint8_t uart_read_data() {
-    return pc::inb(reg(kData));
+    return pc::inb(reg(pc::kUartData));
 }
 
 void uart_write_data(uint8_t byte) {
-    pc::outb(reg(kData), byte);
+    pc::outb(reg(pc::kUartData), byte);
 }
 
 int uart_wait_received() {
-    return wait_line_status(kReceivedByte);
+    return wait_line_status(pc::kUartDataReady);
 }
 
 int uart_wait_transmitter() {
-    return wait_line_status(kTransmitEmpty);
+    return wait_line_status(pc::kUartTransmitEmpty);
 }
 
 void enter_transfer_speed(uint16_t divisor) {
@@ -70,12 +63,12 @@ void enter_transfer_speed(uint16_t divisor) {
 
 void leave_transfer_speed_sender() {
     uart_restore_divisor();
-    set_interrupt_enable(kReceivedDataInterrupt);
+    set_interrupt_enable(pc::kUartReceivedDataInterrupt);
     uart_read_data();
 }
 
 void leave_transfer_speed_receiver() {
     uart_restore_divisor();
     uart_read_data();
-    set_interrupt_enable(kReceivedDataInterrupt);
+    set_interrupt_enable(pc::kUartReceivedDataInterrupt);
 }

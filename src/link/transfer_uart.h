@@ -12,7 +12,6 @@ constexpr int kTransferWaitTicks = 180;
 
 constexpr uint8_t kReadySignal = 0x06;
 constexpr uint8_t kEndSignal = 0x06;
-constexpr int16_t kMethodNoSync = 1;
 
 // The larger of the two sides' values: the slower speed, Sync if either
 // side chose it. Both sides reach the same result.

@@ -2,27 +2,15 @@
 // the 8259 interrupt controller, bytes sent by polling the transmitter.
 #include "link/uart_driver.h"
 
-#include "frame/program.h"
-#include "frame/settings.h"
+#include "link/keyboard_hook.h"
+#include "link/link_settings.h"
 #include "link/receive_queue.h"
 #include "pc/pc.h"
 
 namespace {
 
-constexpr uint16_t kPicCommand = 0x20;
-constexpr uint16_t kPicMask = 0x21;
-
-// UART registers, as offsets from the base address.
-constexpr uint16_t kData = 0;             // receive / transmit / divisor low
-constexpr uint16_t kInterruptEnable = 1;  // divisor high while the latch is open
-constexpr uint16_t kLineControl = 3;
-constexpr uint16_t kModemControl = 4;
-constexpr uint16_t kLineStatus = 5;
-
-constexpr uint8_t kDivisorLatch = 0x80;          // line control bit 7
-constexpr uint8_t kModemDtrRtsOut2 = 0x0B;
-constexpr uint8_t kReceivedDataInterrupt = 0x01;
-constexpr uint8_t kTransmitEmpty = 0x20;         // line status bit 5
+// DTR, RTS and OUT2 (the interrupt line).
+constexpr uint8_t kModemDtrRtsOut2 = 0x03 | pc::kUartOut2;
 
 struct PortRow {
     uint16_t base;
@@ -57,8 +45,12 @@ const PortRow& port_row(int16_t port) {
     return (port >= 1 && port <= 4) ? kPortTable[port - 1] : kPortTable[0];
 }
 
+uint16_t reg(uint8_t offset) {
+    return static_cast<uint16_t>(g_driver.base + offset);
+}
+
 void wait_transmitter_empty() {
-    while (!(pc::inb(static_cast<uint16_t>(g_driver.base + kLineStatus)) & kTransmitEmpty)) {
+    while (!(pc::inb(reg(pc::kUartLineStatus)) & pc::kUartTransmitEmpty)) {
     }
 }
 
@@ -67,7 +59,7 @@ void wait_transmitter_empty() {
 void uart_open() {
     queue_reset();
 
-    const PortRow& row = port_row(settings.port);
+    const PortRow& row = port_row(link_port());
     g_driver.base = row.base;
     g_driver.vector = row.vector;
     g_driver.unmask = row.unmask;
@@ -79,15 +71,14 @@ void uart_open() {
     g_driver.open = true;
 
     uart_restore_divisor();
-    const uint16_t base = g_driver.base;
-    pc::outb(static_cast<uint16_t>(base + kLineControl), kLineControl8N1);
-    pc::outb(static_cast<uint16_t>(base + kModemControl), kModemDtrRtsOut2);
-    pc::outb(static_cast<uint16_t>(base + kInterruptEnable), kReceivedDataInterrupt);
+    pc::outb(reg(pc::kUartLineControl), kLineControl8N1);
+    pc::outb(reg(pc::kUartModemControl), kModemDtrRtsOut2);
+    pc::outb(reg(pc::kUartInterruptEnable), pc::kUartReceivedDataInterrupt);
 
-    pc::outb(kPicMask, static_cast<uint8_t>(pc::inb(kPicMask) & g_driver.unmask));
+    pc::outb(pc::kPicMask, static_cast<uint8_t>(pc::inb(pc::kPicMask) & g_driver.unmask));
 
-    pc::inb(static_cast<uint16_t>(base + kData));
-    pc::inb(static_cast<uint16_t>(base + kData));
+    pc::inb(reg(pc::kUartData));
+    pc::inb(reg(pc::kUartData));
 }
 
 // Gives back the interrupt line and the vector. The UART's received-data
@@ -96,16 +87,16 @@ void uart_open() {
 // next, which would then queue that port's last byte again and again.
 void uart_close() {
     if (!g_driver.open) return;
-    pc::outb(kPicMask, static_cast<uint8_t>(pc::inb(kPicMask) | g_driver.mask));
-    pc::outb(static_cast<uint16_t>(g_driver.base + kInterruptEnable), 0x00);
+    pc::outb(pc::kPicMask, static_cast<uint8_t>(pc::inb(pc::kPicMask) | g_driver.mask));
+    pc::outb(reg(pc::kUartInterruptEnable), 0x00);
     pc::write_vector_table(static_cast<uint8_t>(g_driver.vector), g_driver.saved_vector);
     g_driver.open = false;
 }
 
 // Runs with processor interrupts disabled: one byte per interrupt.
 void uart_isr() {
-    queue_put(pc::inb(static_cast<uint16_t>(g_driver.base + kData)));
-    pc::outb(kPicCommand, g_driver.end_of_interrupt);
+    queue_put(pc::inb(reg(pc::kUartData)));
+    pc::outb(pc::kPicCommand, g_driver.end_of_interrupt);
 }
 
 uint16_t uart_base() {
@@ -114,7 +105,7 @@ uint16_t uart_base() {
 
 void link_send_byte(int byte) {
     wait_transmitter_empty();
-    pc::outb(static_cast<uint16_t>(g_driver.base + kData), static_cast<uint8_t>(byte));
+    pc::outb(reg(pc::kUartData), static_cast<uint8_t>(byte));
     wait_transmitter_empty();
 }
 
@@ -123,20 +114,23 @@ int link_receive_byte() {
         link_keyboard_check();
         // Received bytes reach the handler only when the machine runs; a
         // look at the line status lets it, whatever the keyboard check did.
-        pc::inb(static_cast<uint16_t>(g_driver.base + kLineStatus));
+        pc::inb(reg(pc::kUartLineStatus));
     }
     return queue_get();
 }
 
 void uart_set_divisor(uint16_t divisor) {
-    const uint16_t base = g_driver.base;
-    const uint8_t line_control = pc::inb(static_cast<uint16_t>(base + kLineControl));
-    pc::outb(static_cast<uint16_t>(base + kLineControl), static_cast<uint8_t>(line_control | kDivisorLatch));
-    pc::outb(static_cast<uint16_t>(base + kData), static_cast<uint8_t>(divisor & 0xFF));
-    pc::outb(static_cast<uint16_t>(base + kInterruptEnable), static_cast<uint8_t>(divisor >> 8));
-    pc::outb(static_cast<uint16_t>(base + kLineControl), line_control);
+    const uint8_t line_control = pc::inb(reg(pc::kUartLineControl));
+    pc::outb(reg(pc::kUartLineControl), static_cast<uint8_t>(line_control | pc::kUartDivisorLatch));
+    pc::outb(reg(pc::kUartData), static_cast<uint8_t>(divisor & 0xFF));
+    pc::outb(reg(pc::kUartInterruptEnable), static_cast<uint8_t>(divisor >> 8));
+    pc::outb(reg(pc::kUartLineControl), line_control);
 }
 
 void uart_restore_divisor() {
     uart_set_divisor(kCommandDivisor);
+}
+
+void reset_uart_driver() {
+    g_driver = DriverState{};
 }

@@ -19,3 +19,5 @@ int link_receive_byte();
 
 void uart_set_divisor(uint16_t divisor);
 void uart_restore_divisor();
+// No port open, port 1's row taken: the driver as the program starts.
+void reset_uart_driver();

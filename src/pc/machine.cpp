@@ -85,8 +85,8 @@ uint16_t Machine::bios_data_word(uint16_t offset) const {
 
 uint8_t Machine::inb(uint16_t port) {
     service();
-    if (port == 0x21) return pic_mask_;
-    if (port == 0x20) return pic_in_service_;
+    if (port == kPicMask) return pic_mask_;
+    if (port == kPicCommand) return pic_in_service_;
     for (int i = 0; i < kPorts; ++i) {
         if (port >= kPortBase[i] && port < kPortBase[i] + 8) {
             Uart& u = uarts_[i];
@@ -96,8 +96,8 @@ uint8_t Machine::inb(uint16_t port) {
             // The first look at the line status after a byte was written
             // finds the transmitter newly empty: news, not an idle poll.
             const bool transmitter_news = transmitted_[i];
-            if (offset == Uart::kLineStatus) transmitted_[i] = false;
-            if (offset == Uart::kLineStatus && !(value & Uart::kStatusDataReady) && !transmitter_news) idle_poll();
+            if (offset == kUartLineStatus) transmitted_[i] = false;
+            if (offset == kUartLineStatus && !(value & kUartDataReady) && !transmitter_news) idle_poll();
             else busy();
             return value;
         }
@@ -107,9 +107,9 @@ uint8_t Machine::inb(uint16_t port) {
 
 void Machine::outb(uint16_t port, uint8_t value) {
     busy();
-    if (port == 0x21) {
+    if (port == kPicMask) {
         pic_mask_ = value;
-    } else if (port == 0x20) {
+    } else if (port == kPicCommand) {
         if ((value & 0xF8) == 0x60) {
             pic_in_service_ &= static_cast<uint8_t>(~(1u << (value & 7)));  // specific
         } else if (value == 0x20) {
@@ -121,7 +121,7 @@ void Machine::outb(uint16_t port, uint8_t value) {
         for (int i = 0; i < kPorts; ++i) {
             if (port >= kPortBase[i] && port < kPortBase[i] + 8) {
                 if (uarts_[i].present()) uarts_[i].write(static_cast<uint8_t>(port - kPortBase[i]), value);
-                if (port == kPortBase[i] + Uart::kData) transmitted_[i] = true;
+                if (port == kPortBase[i] + kUartData) transmitted_[i] = true;
                 break;
             }
         }

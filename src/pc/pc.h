@@ -41,6 +41,29 @@ FarPointer read_vector_table(uint8_t number);
 // Words of memory, for the BIOS data area (segment 0x40).
 uint16_t peek_word(uint16_t segment, uint16_t offset);
 
+// ---- Serial port hardware -----------------------------------------------
+
+// The 8259 interrupt controller: command port (end of interrupt) and mask.
+constexpr uint16_t kPicCommand = 0x20;
+constexpr uint16_t kPicMask = 0x21;
+
+// 8250 UART registers, as offsets from the port's base address.
+constexpr uint8_t kUartData = 0;             // receive / transmit / divisor low
+constexpr uint8_t kUartInterruptEnable = 1;  // divisor high while the latch is open
+constexpr uint8_t kUartInterruptId = 2;
+constexpr uint8_t kUartLineControl = 3;
+constexpr uint8_t kUartModemControl = 4;
+constexpr uint8_t kUartLineStatus = 5;
+constexpr uint8_t kUartModemStatus = 6;
+constexpr uint8_t kUartScratch = 7;
+
+constexpr uint8_t kUartDivisorLatch = 0x80;       // line control bit 7
+constexpr uint8_t kUartOut2 = 0x08;               // modem control: interrupt line on
+constexpr uint8_t kUartReceivedDataInterrupt = 0x01;  // interrupt enable bit 0
+constexpr uint8_t kUartDataReady = 0x01;          // line status bit 0
+constexpr uint8_t kUartTransmitEmpty = 0x20;      // line status bit 5
+constexpr uint8_t kUartShiftEmpty = 0x40;         // line status bit 6
+
 // ---- BIOS ---------------------------------------------------------------
 
 // INT 1Ah AH=00h: ticks since midnight (1,193,182 / 65,536 per second),
@@ -50,6 +73,25 @@ uint32_t bios_ticks();
 // INT 16h AH=01h / AH=00h: key word = scan code << 8 | character.
 bool bios_key_waiting();
 uint16_t bios_read_key();  // waits for a key
+
+// Key words of the keys the program names.
+constexpr uint16_t kKeyUp = 0x4800;
+constexpr uint16_t kKeyDown = 0x5000;
+constexpr uint16_t kKeyLeft = 0x4B00;
+constexpr uint16_t kKeyRight = 0x4D00;
+constexpr uint16_t kKeyHome = 0x4700;
+constexpr uint16_t kKeyEnd = 0x4F00;
+constexpr uint16_t kKeyPgUp = 0x4900;
+constexpr uint16_t kKeyPgDn = 0x5100;
+constexpr uint16_t kKeyInsert = 0x5200;
+constexpr uint16_t kKeyDelete = 0x5300;
+constexpr uint16_t kKeyBackspace = 0x0E08;
+constexpr uint16_t kKeyTab = 0x0F09;
+constexpr uint16_t kKeyEnter = 0x1C0D;
+constexpr uint16_t kKeyEsc = 0x011B;
+constexpr uint16_t kKeySpace = 0x3920;
+// F1..F10 are 0x3B00..0x4400.
+constexpr uint16_t kKeyF1 = 0x3B00;
 
 // INT 10h video services.
 uint8_t video_get_mode();                               // AH=0Fh: 3 or 7

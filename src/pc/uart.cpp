@@ -3,28 +3,28 @@
 namespace pc {
 
 uint8_t Uart::read(uint8_t offset) {
-    const bool latch_open = line_control_ & kLineControlDlab;
+    const bool latch_open = line_control_ & kUartDivisorLatch;
     switch (offset) {
-    case kData:
+    case kUartData:
         if (latch_open) return divisor_low_;
         fill();
         data_ready_ = false;
         return receive_buffer_;
-    case kInterruptEnable:
+    case kUartInterruptEnable:
         return latch_open ? divisor_high_ : interrupt_enable_;
-    case kInterruptId:
+    case kUartInterruptId:
         return interrupt_pending() ? 0x04 : 0x01;
-    case kLineControl:
+    case kUartLineControl:
         return line_control_;
-    case kModemControl:
+    case kUartModemControl:
         return modem_control_;
-    case kLineStatus:
+    case kUartLineStatus:
         fill();
-        return static_cast<uint8_t>((data_ready_ ? kStatusDataReady : 0) | kStatusTransmitEmpty |
-                                    kStatusShiftEmpty);
-    case kModemStatus:
+        return static_cast<uint8_t>((data_ready_ ? kUartDataReady : 0) | kUartTransmitEmpty |
+                                    kUartShiftEmpty);
+    case kUartModemStatus:
         return 0xB0;  // CTS, DSR and DCD: the cable's lines are always up
-    case kScratch:
+    case kUartScratch:
         return scratch_;
     default:
         return 0xFF;
@@ -32,9 +32,9 @@ uint8_t Uart::read(uint8_t offset) {
 }
 
 void Uart::write(uint8_t offset, uint8_t value) {
-    const bool latch_open = line_control_ & kLineControlDlab;
+    const bool latch_open = line_control_ & kUartDivisorLatch;
     switch (offset) {
-    case kData:
+    case kUartData:
         if (latch_open) {
             divisor_low_ = value;
         } else {
@@ -42,18 +42,18 @@ void Uart::write(uint8_t offset, uint8_t value) {
             if (line_) line_->transmit(value);
         }
         break;
-    case kInterruptEnable:
+    case kUartInterruptEnable:
         if (latch_open) divisor_high_ = value;
         else interrupt_enable_ = value & 0x0F;
         break;
-    case kLineControl:
+    case kUartLineControl:
         line_control_ = value;
-        if (!(value & kLineControlDlab)) apply_line_if_changed();
+        if (!(value & kUartDivisorLatch)) apply_line_if_changed();
         break;
-    case kModemControl:
+    case kUartModemControl:
         modem_control_ = value & 0x1F;
         break;
-    case kScratch:
+    case kUartScratch:
         scratch_ = value;
         break;
     default:
@@ -73,7 +73,7 @@ bool Uart::fill() {
 }
 
 bool Uart::interrupt_pending() const {
-    return data_ready_ && (interrupt_enable_ & 0x01) && (modem_control_ & kModemControlOut2);
+    return data_ready_ && (interrupt_enable_ & kUartReceivedDataInterrupt) && (modem_control_ & kUartOut2);
 }
 
 // The line takes new settings only once the divisor latch is closed again,

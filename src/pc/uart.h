@@ -4,28 +4,13 @@
 #include <cstdint>
 
 #include "pc/host.h"
+#include "pc/pc.h"
 
 namespace pc {
 
 class Uart {
 public:
-    // Register offsets from the base address.
-    enum : uint8_t {
-        kData = 0,           // receive buffer / transmit holding / divisor low
-        kInterruptEnable = 1,  // divisor high when the latch is open
-        kInterruptId = 2,
-        kLineControl = 3,
-        kModemControl = 4,
-        kLineStatus = 5,
-        kModemStatus = 6,
-        kScratch = 7,
-    };
-    static constexpr uint8_t kLineControlDlab = 0x80;
-    static constexpr uint8_t kModemControlOut2 = 0x08;
-    static constexpr uint8_t kStatusDataReady = 0x01;
-    static constexpr uint8_t kStatusTransmitEmpty = 0x20;
-    static constexpr uint8_t kStatusShiftEmpty = 0x40;
-
+    // Registers and bits: the kUart constants of pc.h.
     explicit Uart(SerialLine* line) : line_(line) {}
 
     bool present() const { return line_ != nullptr; }

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "link/transfer_speed.h"
+#include "link/block_exchange.h"
 
 // The one block buffer shared by every stream, printing and local copies
 // (one byte more for the 0 written after the last byte read).
@@ -31,6 +31,8 @@ int receive_blocks_to_file(int file);
 int receive_blocks_to_printer();
 // Bytes of the accepted blocks of the last receiving stream.
 uint32_t stream_received_total();
+// No stream received yet (total 0).
+void reset_block_streams();
 
 // Sender of a copied file, after its stream: end-of-data marker, the
 // receiver's line, the date and time, the receiver's second line, close.

@@ -6,3 +6,5 @@
 // Opens the window; false when it was already open.
 bool open_busy_window();
 void close_busy_window();
+// Closed, without touching the screen.
+void reset_busy_window();

@@ -1,10 +1,10 @@
 // A file's date and time on the link: the DOS time and date words as six
 // bytes, one per field.
-#include "frame/program.h"
 #include "link/pacing.h"
 #include "link/uart_driver.h"
 #include "pc/pc.h"
 #include "protocol/block_streams.h"
+#include "protocol/frame_hooks.h"
 #include "protocol/link_commands.h"
 
 namespace {

@@ -4,14 +4,10 @@
 
 #include <cstdint>
 
-constexpr uint8_t SOH = 0x01;
-constexpr uint8_t ACK = 0x06;
-constexpr uint8_t LF = 0x0A;
-constexpr uint8_t CR = 0x0D;
-constexpr uint8_t NAK = 0x15;
-constexpr uint8_t SYN = 0x16;
-constexpr uint8_t SUB = 0x1A;
-constexpr uint8_t ESC = 0x1B;
+#include "link/control_bytes.h"
+// link_send_word, link_wait_control, link_wait_byte and link_wait_word,
+// which the block exchange uses too.
+#include "link/protocol_hooks.h"
 
 // Link commands: ESC "?" and a letter.
 constexpr const char* CMD_BATCH_BEGIN = "\x1b?A";
@@ -41,7 +37,6 @@ constexpr int kLineBufferSize = 80;
 void link_send_text(const char* text);
 void link_send_crlf();
 void link_send_line(const char* text);
-void link_send_word(uint16_t value);
 // Stores up to size-1 bytes before the CR (the rest is dropped), NUL in
 // place of the CR, then drops one byte (the LF).
 void link_receive_line(char* buffer, int size = kLineBufferSize);
@@ -49,15 +44,8 @@ uint16_t link_receive_word();
 // The limit of link_wait_control, in BIOS clock ticks (about 9.9 s).
 constexpr int kControlWaitTicks = 180;
 
-// First ACK, NAK, SOH or SYN within 180 ticks, other bytes dropped; -1 on time-out.
-int link_wait_control();
 // First byte within 55 ticks; -1 on time-out.
 int link_wait_any();
-// First byte within the given number of ticks; -1 on time-out.
-int link_wait_byte(int limit_ticks);
-// A 16-bit word, high byte first, each byte within the given number of
-// ticks; -1 when one does not come.
-int link_wait_word(int limit_ticks);
 // Drops bytes up to a CR and the one after it, each within the given number
 // of ticks of the one before; -1 when the other machine fell silent.
 int link_skip_line(int limit_ticks);

@@ -4,9 +4,8 @@
 
 #include "link/receive_queue.h"
 #include "link/uart_driver.h"
-#include "protocol/file_exchanges.h"
 #include "protocol/link_commands.h"
-#include "protocol/server_handlers.h"
+#include "protocol/request_handlers.h"
 
 void request_poll() {
     if (queue_empty()) return;

@@ -1,12 +1,12 @@
 // Work the other machine asks for on this machine's own disks and printer:
 // copying one of its files to another path, printing one of its files.
-#include "commands/print_local_file.h"
 #include "link/uart_driver.h"
+#include "protocol/commands_hooks.h"
 #include "protocol/file_exchanges.h"
 #include "protocol/link_commands.h"
 #include "protocol/path_line.h"
 #include "protocol/path_text.h"
-#include "protocol/server_handlers.h"
+#include "protocol/request_handlers.h"
 
 void serve_copy_on_remote() {
     char source[kLineBufferSize];

@@ -3,7 +3,7 @@
 #include "pc/pc.h"
 #include "protocol/busy_window.h"
 #include "protocol/link_commands.h"
-#include "protocol/server_handlers.h"
+#include "protocol/request_handlers.h"
 
 namespace {
 

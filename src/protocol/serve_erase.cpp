@@ -2,7 +2,7 @@
 #include "link/uart_driver.h"
 #include "pc/pc.h"
 #include "protocol/link_commands.h"
-#include "protocol/server_handlers.h"
+#include "protocol/request_handlers.h"
 
 void serve_erase_file() {
     link_send_byte(ACK);

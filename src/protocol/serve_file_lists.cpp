@@ -5,7 +5,7 @@
 #include "protocol/busy_window.h"
 #include "protocol/link_commands.h"
 #include "protocol/listing_hooks.h"
-#include "protocol/server_handlers.h"
+#include "protocol/request_handlers.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "protocol/link_commands.h"
 #include "protocol/path_line.h"
 #include "protocol/path_text.h"
+#include "protocol/request_handlers.h"
 
 namespace {
 

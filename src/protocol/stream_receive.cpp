@@ -74,3 +74,7 @@ int receive_blocks_to_printer() {
 uint32_t stream_received_total() {
     return g_received_total;
 }
+
+void reset_block_streams() {
+    g_received_total = 0;
+}

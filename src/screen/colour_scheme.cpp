@@ -43,3 +43,9 @@ void init_colour_scheme() {
     video_mode = pc::video_get_mode();
     colours = monochrome_screen() ? kMonochromeScheme : kColourScheme;
 }
+
+void reset_colour_scheme() {
+    colours = ColourScheme{};
+    video_mode = 0;
+    current_page = 0;
+}

@@ -33,4 +33,6 @@ extern int16_t video_mode;
 extern int16_t current_page;
 
 void init_colour_scheme();
+// No scheme, mode and page 0, as before start-up.
+void reset_colour_scheme();
 inline bool monochrome_screen() { return video_mode == 7; }

@@ -2,13 +2,6 @@
 
 #include "pc/pc.h"
 
-namespace {
-
-constexpr int kEnter = 0x0D;
-constexpr int kEsc = 0x1B;
-
-}  // namespace
-
 int key_character(uint16_t key) {
     const int character = key & 0x7F;
     return character >= 'a' && character <= 'z' ? character - 'a' + 'A' : character;
@@ -21,6 +14,6 @@ bool read_yes_no(bool cancel_keys) {
         const int c = read_key_character();
         if (c == 'Y') return true;
         if (c == 'N') return false;
-        if (cancel_keys && (c == kEnter || c == kEsc)) return false;
+        if (cancel_keys && (c == kEnterChar || c == kEscChar)) return false;
     }
 }

@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+// Key characters the screens and the main menu act on.
+constexpr int kEnterChar = '\r';
+constexpr int kEscChar = 0x1B;
+
 int key_character(uint16_t key);
 // Waits for a key and gives its character.
 int read_key_character();

@@ -69,3 +69,5 @@ void pop_overlay() {
     if (monochrome_screen()) restore_screen(overlay_buffer);
     else show_page(static_cast<int16_t>(current_page - 1));
 }
+
+void reset_screen_levels() { on_command_screen = false; }

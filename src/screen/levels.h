@@ -12,3 +12,5 @@ void pop_overlay();
 // not what the screen shows (a batch's busy window stays up between the
 // requests of the batch).
 bool command_screen_entered();
+// On the program screen, as after start-up.
+void reset_screen_levels();

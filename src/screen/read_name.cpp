@@ -1,6 +1,5 @@
 #include "screen/read_name.h"
 
-#include "pc/keys.h"
 #include "pc/pc.h"
 #include "screen/colour_scheme.h"
 #include "screen/key_input.h"
@@ -9,8 +8,6 @@
 namespace {
 
 constexpr int kNameLength = 12;
-constexpr uint8_t kEsc = 27;
-constexpr uint8_t kEnter = 13;
 
 bool is_rubout(uint16_t key) {
     return key == pc::kKeyBackspace || key == pc::kKeyLeft || key == pc::kKeyDelete;
@@ -38,8 +35,8 @@ int read_name(char* buffer) {
         }
         const uint8_t character = static_cast<uint8_t>(key_character(key));
         if (character == 0) continue;  // an extended key
-        if (character == kEsc) return -1;
-        if (character == kEnter) {
+        if (character == kEscChar) return -1;
+        if (character == kEnterChar) {
             buffer[n] = '\0';
             return 0;
         }

@@ -1,13 +1,10 @@
 #include "screen/sounds.h"
 
-#include <cstdint>
-
-#include "frame/settings.h"
 #include "pc/pc.h"
 
 namespace {
 
-enum SoundStyle { kSoundNone = 0, kSoundBeep = 1, kSoundEffects = 2 };
+int16_t sound_style = kSoundBeep;
 
 // Which alert effect plays next; it runs on for the whole program.
 int16_t alert_effect = 0;
@@ -53,8 +50,15 @@ void down_and_up() {
 
 }  // namespace
 
+void set_sound_style(int16_t style) { sound_style = style; }
+
+void reset_sounds() {
+    sound_style = kSoundBeep;
+    alert_effect = 0;
+}
+
 void action_sound() {
-    switch (settings.sound) {
+    switch (sound_style) {
     case kSoundBeep:
         tone_for(700, 5);
         pc::speaker_off();
@@ -68,7 +72,7 @@ void action_sound() {
 }
 
 void alert_sound() {
-    switch (settings.sound) {
+    switch (sound_style) {
     case kSoundBeep:
         tone_for(300, 100);
         pc::speaker_off();

@@ -55,3 +55,8 @@ void hide_cursor() {
 void save_cursor(CursorSlot slot) { cursor_slots[slot] = static_cast<uint16_t>(get_cursor()); }
 
 void restore_cursor(CursorSlot slot) { set_cursor(cursor_slots[slot] >> 8, cursor_slots[slot] & 0xFF); }
+
+void reset_cursor_slots() {
+    cursor_slots[0] = 0;
+    cursor_slots[1] = 0;
+}

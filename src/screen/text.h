@@ -16,3 +16,5 @@ void hide_cursor();
 enum CursorSlot { kProgramSlot = 0, kOverlaySlot = 1 };
 void save_cursor(CursorSlot slot);
 void restore_cursor(CursorSlot slot);
+// Both saved cursors at the top left.
+void reset_cursor_slots();

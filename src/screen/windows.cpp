@@ -1,6 +1,5 @@
 #include "screen/windows.h"
 
-#include "frame/settings.h"
 #include "screen/frames.h"
 #include "screen/text.h"
 
@@ -8,6 +7,8 @@ namespace {
 
 constexpr int kLastRow = 24;
 constexpr int kLastColumn = 79;
+
+int16_t window_style = kWindowSliding;
 
 // Opens from a narrow frame at the centre, one column wider on each side per
 // step; each step's clear erases the previous step's side lines.
@@ -30,11 +31,15 @@ void shadow_window(int top, int left, int bottom, int right, int frame_attribute
 
 }  // namespace
 
+void set_window_style(int16_t style) { window_style = style; }
+
+void reset_window_style() { window_style = kWindowSliding; }
+
 void open_styled_window(int top, int left, int bottom, int right, int frame_attribute, int fill_attribute) {
-    switch (settings.window_style) {
-    case 0: draw_window(top, left, bottom, right, frame_attribute, fill_attribute); break;
-    case 1: sliding_window(top, left, bottom, right, frame_attribute, fill_attribute); break;
-    case 2: shadow_window(top, left, bottom, right, frame_attribute, fill_attribute); break;
+    switch (window_style) {
+    case kWindowRegular: draw_window(top, left, bottom, right, frame_attribute, fill_attribute); break;
+    case kWindowSliding: sliding_window(top, left, bottom, right, frame_attribute, fill_attribute); break;
+    case kWindowShadow: shadow_window(top, left, bottom, right, frame_attribute, fill_attribute); break;
     default: break;
     }
 }

@@ -58,6 +58,7 @@ TEST_F(MenuTest, EveryItemTextAtItsPlaceInMenuText) {
 TEST_F(MenuTest, PortCaptionAndMainMenuCaption) {
     start();
     settings.port = 3;
+    hand_down_settings();
     draw_port_caption();
     EXPECT_EQ(fake().text_at(1, 7, 11), "Comm Port 3");
     EXPECT_EQ(attributes(fake(), 1, 7, 11), std::string(11, static_cast<char>(kCaption)));

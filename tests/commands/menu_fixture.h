@@ -18,7 +18,7 @@ protected:
         fake_.reset();  // one machine at a time: the old one uninstalls itself
         fake_ = std::make_unique<test::FakePc>(options);
         fake_->clock().limit_us = fake_->clock().monotonic_us() + 600LL * 1000000;
-        settings = kDefaultSettings;
+        reset_settings();
         current_page = 0;
         init_colour_scheme();
         enter_program_screen();

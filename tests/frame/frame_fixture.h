@@ -44,7 +44,7 @@ protected:
         fake_ = std::make_unique<test::FakePc>(options);
         // A wait that never ends fails the test instead of hanging it.
         fake_->clock().limit_us = fake_->clock().monotonic_us() + 600LL * 1000000;
-        settings = kDefaultSettings;
+        reset_settings();
         current_page = 0;
         current_item = 1;
     }

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "commands/dispatcher.h"
-#include "frame/options_menu.h"
+#include "commands/frame_hooks.h"
+#include "frame/speed_text.h"
 #include "frame/program.h"
 #include "frame_fixture.h"
 #include "pc/keys.h"
@@ -196,6 +197,7 @@ TEST_F(Options, ChangingThePortGivesTheOldOneBack) {
     run_program({1, 2});
     settings.port_mode = 2;
     settings.port = 1;
+    hand_down_settings();
     uart_close();
     uart_open();
     test::ScriptedOperator op(fake());
@@ -218,6 +220,7 @@ TEST_F(Options, AutoPortSelectTakesTheHighestPort) {
     run_program({1, 2});
     settings.port_mode = 2;
     settings.port = 1;
+    hand_down_settings();
     uart_close();
     uart_open();
     test::ScriptedOperator op(fake());

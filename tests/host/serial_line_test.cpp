@@ -5,10 +5,12 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <termios.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -283,3 +285,45 @@ INSTANTIATE_TEST_SUITE_P(LineControl, SerialFormat,
                                            FormatCase{0, 0x03, 115200, 8, 1, 'N'}));
 
 }  // namespace
+
+// A device the line closes gets the settings it had before back: a
+// pseudo-terminal stands in for a real port, with settings no raw line has
+// (line editing, echo, CR to LF, 2,400 bit/s). A second descriptor of it
+// keeps the settings to look at after the line has closed its own.
+TEST(SerialDevice, ClosedLineGivesTheDeviceItsOwnSettingsBack) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const std::string path = ptsname(master);
+    const int watcher = open(path.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(watcher, 0);
+    termios own{};
+    ASSERT_EQ(tcgetattr(watcher, &own), 0);
+    own.c_lflag |= ICANON | ECHO;
+    own.c_iflag |= ICRNL;
+    cfsetispeed(&own, B2400);
+    cfsetospeed(&own, B2400);
+    ASSERT_EQ(tcsetattr(watcher, TCSANOW, &own), 0);
+    ASSERT_EQ(tcgetattr(watcher, &own), 0);
+
+    {
+        host::HostSerialLine line(path);
+        ASSERT_TRUE(line.is_open());
+        termios raw{};
+        ASSERT_EQ(tcgetattr(watcher, &raw), 0);
+        EXPECT_EQ(raw.c_lflag & (ICANON | ECHO), 0u) << "raw while open";
+        EXPECT_EQ(host::line_speed(watcher), 9600);
+        line.transmit('x');
+    }
+
+    termios after{};
+    ASSERT_EQ(tcgetattr(watcher, &after), 0);
+    EXPECT_EQ(after.c_iflag, own.c_iflag);
+    EXPECT_EQ(after.c_oflag, own.c_oflag);
+    EXPECT_EQ(after.c_cflag, own.c_cflag);
+    EXPECT_EQ(after.c_lflag, own.c_lflag);
+    EXPECT_EQ(cfgetospeed(&after), static_cast<speed_t>(B2400));
+    close(watcher);
+    close(master);
+}

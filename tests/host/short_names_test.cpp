@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "host/short_names.h"
 #include "pc/dos_names.h"
@@ -107,3 +109,46 @@ TEST(ShortNames, SearchForAFreeAliasStartsWhereTheCallerSays) {
 }
 
 }  // namespace
+
+// The naming pass over one directory: names given before stay, free 8.3
+// names are their own, the rest get aliases of their stem in turn.
+struct NamingCase {
+    const char* what;
+    std::vector<std::string> host_names;  // in the order names are given
+    std::map<std::string, std::string> before;
+    std::map<std::string, std::string> expected;
+};
+
+TEST(ShortNames, NamingPassOverADirectory) {
+    const NamingCase cases[] = {
+        {"8.3 names stand upper-cased", {"a.txt", "README"}, {}, {{"a.txt", "A.TXT"}, {"README", "README"}}},
+        {"long names take aliases in turn",
+         {"longfilename1.txt", "longfilename2.txt"},
+         {},
+         {{"longfilename1.txt", "LONGFI~1.TXT"}, {"longfilename2.txt", "LONGFI~2.TXT"}}},
+        {"an alias steps over an 8.3 name that looks like one",
+         {"LONGFI~1.TXT", "longfilename.txt"},
+         {},
+         {{"LONGFI~1.TXT", "LONGFI~1.TXT"}, {"longfilename.txt", "LONGFI~2.TXT"}}},
+        {"an 8.3 name wins over a later alias of the same text",
+         {"longfilename.txt", "longfi~1.txt"},
+         {},
+         {{"longfilename.txt", "LONGFI~2.TXT"}, {"longfi~1.txt", "LONGFI~1.TXT"}}},
+        {"names given before stay, even an alias an 8.3 name would take",
+         {"longfi~1.txt", "longfilename.txt"},
+         {{"longfilename.txt", "LONGFI~1.TXT"}},
+         {{"longfi~1.txt", "LONGFI~2.TXT"}, {"longfilename.txt", "LONGFI~1.TXT"}}},
+        {"two host names of one DOS name: the first keeps it",
+         {"Read.Me", "read.me"},
+         {},
+         {{"Read.Me", "READ.ME"}, {"read.me", "READ~1.ME"}}},
+        {"a name given before to a file now gone is free again",
+         {"new.txt"},
+         {{"old.txt", "OLD.TXT"}},
+         {{"new.txt", "NEW.TXT"}}},
+        {"an empty directory", {}, {}, {}},
+    };
+    for (const NamingCase& c : cases) {
+        EXPECT_EQ(host::give_short_names(c.host_names, c.before), c.expected) << c.what;
+    }
+}

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/settings.h"
-#include "link/transfer_speed.h"
+#include "link/link_settings.h"
+#include "link/block_exchange.h"
 #include "link/uart_driver.h"
 #include "pc/pc.h"
 #include "protocol/link_commands.h"
@@ -29,9 +29,7 @@ protected:
     ~BlockExchange() override { uart_close(); }
 
     void open(const Agreement& a) {
-        settings = kDefaultSettings;
-        settings.transfer_divisor = a.program_divisor;
-        settings.transfer_method = a.program_method;
+        set_transfer_settings(a.program_divisor, a.program_method);
         uart_open();
     }
 

@@ -15,7 +15,7 @@ using test::Bytes;
 class ReceiveQueue : public ::testing::Test {
 protected:
     void SetUp() override {
-        settings = kDefaultSettings;
+        reset_settings();
         uart_open();
     }
     void TearDown() override { uart_close(); }

@@ -2,7 +2,7 @@
 // line and vector it takes and gives back, the bytes it moves.
 #include <gtest/gtest.h>
 
-#include "frame/settings.h"
+#include "link/link_settings.h"
 #include "link/receive_queue.h"
 #include "link/uart_driver.h"
 #include "pc/pc.h"
@@ -16,8 +16,7 @@ using test::with_ports;
 constexpr uint8_t kPicMaskAtPowerOn = 0xB8;  // lines 3 and 4 masked
 
 void open_port(int port) {
-    settings = kDefaultSettings;
-    settings.port = static_cast<int16_t>(port);
+    set_link_port(static_cast<int16_t>(port));
     uart_open();
 }
 
@@ -98,7 +97,7 @@ TEST(UartSwitch, Port3AfterPort1KeepsLine4OpenAndTheHandlerOnVector0C) {
     test::FakePc fake(with_ports({1, 3}));
     open_port(1);
     uart_close();
-    settings.port = 3;
+    set_link_port(3);
     uart_open();
     EXPECT_EQ(pc::inb(0x21), 0xA8);
     EXPECT_TRUE(points_at_handler(fake.machine(), 0x0C));
@@ -113,7 +112,7 @@ TEST(UartSwitch, TheOldPortOnTheSharedLineNoLongerRunsTheHandler) {
     test::FakePc fake(with_ports({1, 3}));
     open_port(1);
     uart_close();
-    settings.port = 3;
+    set_link_port(3);
     uart_open();
     fake.line(1).inject({0x11, 0x12});
     fake.line(3).inject({0x33});
@@ -126,7 +125,7 @@ TEST(UartSwitch, Port2AfterPort1MasksLine4RestoresVector0CAndOpensLine3) {
     const pc::FarPointer bios_0c = pc::read_vector_table(0x0C);
     open_port(1);
     uart_close();
-    settings.port = 2;
+    set_link_port(2);
     uart_open();
     EXPECT_EQ(pc::inb(0x21), 0xB0);
     EXPECT_EQ(pc::read_vector_table(0x0C).offset, bios_0c.offset);
@@ -147,7 +146,7 @@ TEST(UartSwitch, ReopeningOnAnotherPortDiscardsTheOldQueuedBytes) {
     run_interrupts();
     ASSERT_FALSE(queue_empty());
     uart_close();
-    settings.port = 2;
+    set_link_port(2);
     uart_open();
     EXPECT_TRUE(queue_empty());
     EXPECT_EQ(queue_read_index(), 0);

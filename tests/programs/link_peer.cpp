@@ -107,6 +107,7 @@ int main(int argc, char** argv) {
     pc::install_machine(&machine);
 
     settings.port = 1;
+    hand_down_settings();
     uart_open();
     for (int i = 2; i < argc; ++i) {
         if (run_step(argv[i]) != 0) return 2;

@@ -286,10 +286,11 @@ int main(int argc, char** argv) {
     save_cursor(kProgramSlot);
     enter_program_screen();
     calibrate_delay();
-    settings = kDefaultSettings;
+    reset_settings();
     settings.port = 1;
     settings.transfer_divisor = static_cast<int16_t>(o.divisor);
     settings.transfer_method = static_cast<int16_t>(o.method);
+    hand_down_settings();
     uart_open();
     enter_command_screen();
 

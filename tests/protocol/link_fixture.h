@@ -51,7 +51,7 @@ protected:
         options.dos = &drives_->dos();
         options.monochrome = monochrome;
         pc_ = std::make_unique<test::FakePc>(options);
-        settings = kDefaultSettings;
+        reset_settings();
         init_colour_scheme();
         enter_program_screen();
         close_busy_window();  // left open by an earlier test

@@ -22,7 +22,7 @@ constexpr int64_t kTickUs = 54925;  // 65,536 / 1,193,182 seconds
 class LinkPrimitives : public ::testing::Test {
 protected:
     LinkPrimitives() {
-        settings = kDefaultSettings;
+        reset_settings();
         uart_open();
     }
     ~LinkPrimitives() override { uart_close(); }
@@ -212,7 +212,7 @@ TEST(LinkWaitMidnight, WaitSpansTheReturnOfTheTickCountToZero) {
     test::FakePcOptions options;
     options.time_of_day_us = 86400LL * 1000000 - 1000000;
     test::FakePc fake(options);
-    settings = kDefaultSettings;
+    reset_settings();
     uart_open();
     const int64_t start = fake.clock().monotonic_us();
     EXPECT_EQ(link_wait_any(), -1);

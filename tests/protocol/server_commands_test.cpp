@@ -323,7 +323,7 @@ TEST(ServerQuit, QuitSendsAckAndEndsWithStatusZero) {
             options.terminator = &terminator;
             test::FakePc* fake = new test::FakePc(options);
             terminator.line = &fake->line();
-            settings = kDefaultSettings;
+            reset_settings();
             init_colour_scheme();
             enter_program_screen();
             uart_open();

@@ -10,7 +10,7 @@
 
 #include "frame/settings.h"
 #include "host/drives.h"
-#include "link/transfer_speed.h"
+#include "link/block_exchange.h"
 #include "link/uart_driver.h"
 #include "pc/pc.h"
 #include "protocol/link_commands.h"
@@ -63,7 +63,7 @@ protected:
         test::FakePcOptions options;
         options.dos = &drives_.dos();
         pc_ = std::make_unique<test::FakePc>(options);
-        settings = kDefaultSettings;
+        reset_settings();
         uart_open();
     }
     ~StreamTest() override { uart_close(); }

@@ -28,6 +28,7 @@ TEST_P(ReceiveFile, StoresEveryAcceptedBlockUntilTheEndOfDataMarker) {
     const SizeCase& c = GetParam();
     settings.transfer_divisor = c.agreement.program_divisor;
     settings.transfer_method = c.agreement.program_method;
+    hand_down_settings();
     const Bytes data = test::pattern_bytes(c.size, 21);
     const int file = create_target("TARGET.DAT");
     peer_sends_file(line(), data, c.agreement);

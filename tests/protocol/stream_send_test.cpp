@@ -165,6 +165,7 @@ TEST_F(StreamTest, TimedStreamEndsWhenNoVerdictComesWithin180Ticks) {
 TEST_F(StreamTest, BlockThatRanOutOfTimeIsRejectedAndSentAgain) {
     const Agreement sync{1, 1, 2, 2};
     settings.transfer_method = 2;
+    hand_down_settings();
     const Bytes data = test::pattern_bytes(80);
     const int file = open_source("SOURCE.DAT", data);
     test::peer_receives_block_until_ready(line(), 80, sync);

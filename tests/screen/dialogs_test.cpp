@@ -281,8 +281,8 @@ TEST_P(DialogScreenTest, DrawsItsTextsAtTheirPlacesInTheirRoles) {
     const auto& [c, monochrome] = GetParam();
     ScreenPc screen(monochrome);
     start_at(screen, c.start);
-    settings.sound = 0;
-    settings.window_style = 0;
+    set_sound_style(0);
+    set_window_style(0);
     screen.clear_trace();
 
     Snapshot shown;
@@ -345,8 +345,8 @@ TEST_P(DialogStepTest, PlaysItsSoundTakesItsWindowKindAndEndsOnItsLevel) {
     ScreenPc screen;
     start_at(screen, c.start);
     EXPECT_EQ(current_page, c.start);
-    settings.sound = 1;
-    settings.window_style = 2;
+    set_sound_style(1);
+    set_window_style(2);
     screen.type(key('x'));
     screen.clear_trace();
     c.show();
@@ -417,7 +417,7 @@ TEST_P(DialogCursorTest, LeavesTheCursorWhereTheCallerGoesOn) {
     const CursorCase& c = GetParam();
     ScreenPc screen;
     start_at(screen, kCommand);
-    settings.sound = 0;
+    set_sound_style(0);
     c.show();
     EXPECT_EQ(screen.cursor(), cursor_at(c.row, c.column));
 }
@@ -435,8 +435,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DialogCentring, EmptyNameWritesNothingOnItsRow) {
     ScreenPc screen;
     start_at(screen, kCommand);
-    settings.sound = 0;
-    settings.window_style = 0;
+    set_sound_style(0);
+    set_window_style(0);
     show_copying("");
     EXPECT_EQ(screen.text(14, 23, 35), std::string(35, ' '));
 }
@@ -444,7 +444,7 @@ TEST(DialogCentring, EmptyNameWritesNothingOnItsRow) {
 TEST(DialogCentring, AnOverlongNameStartsAtTheLeftEdge) {
     ScreenPc screen;
     start_at(screen, kCommand);
-    settings.sound = 0;
+    set_sound_style(0);
     const std::string path = "C:/" + std::string(80, 'D');
     show_removing_directory(path.c_str());
     EXPECT_EQ(screen.text(14, 0, 80), path.substr(0, 80));
@@ -462,7 +462,7 @@ TEST(DialogTransfer, ReturnsTheAttributeOfItsProgressTexts) {
 TEST(SearchResults, FirstLineOfAPageClearsAndHeadsTheScreen) {
     ScreenPc screen;
     start_at(screen, kCommand);
-    settings.sound = 1;
+    set_sound_style(1);
     screen.clear_trace();
     EXPECT_EQ(show_search_result(0, "*.DOC", "C:/WORK", "REPORT.DOC"), 0);
     EXPECT_EQ(screen.sound_script(), "");
@@ -499,7 +499,7 @@ const KeyCase kKeyCases[] = {
 // A colour screen on the command level, beeping, with the key typed.
 void ready_with_key(ScreenPc& screen, uint16_t key) {
     start_at(screen, kCommand);
-    settings.sound = 1;
+    set_sound_style(1);
     screen.type(key);
     screen.clear_trace();
 }

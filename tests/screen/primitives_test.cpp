@@ -328,7 +328,7 @@ TEST(Frames, NarrowHorizontalDividerIsOnlyItsTees) {
 TEST(Frames, DrawWindowFillsTheInteriorAndIgnoresTheWindowStyle) {
     ScreenPc screen;
     screen.fill_page(0, 0x02);
-    settings.window_style = 2;  // shadow: must not matter here
+    set_window_style(2);  // shadow: must not matter here
     draw_window(10, 24, 16, 56, 0x74, 0x47);
     for (int row = 11; row <= 15; ++row) {
         EXPECT_EQ(screen.text(row, 25, 31), std::string(31, ' ')) << row;

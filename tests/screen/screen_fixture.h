@@ -11,6 +11,8 @@
 #include "frame/settings.h"
 #include "pc/machine.h"
 #include "screen/colour_scheme.h"
+#include "screen/sounds.h"
+#include "screen/windows.h"
 #include "support/fake_pc.h"
 
 namespace screen_test {
@@ -24,7 +26,7 @@ inline test::FakePcOptions pc_options(bool monochrome) {
 class ScreenPc {
 public:
     explicit ScreenPc(bool monochrome = false) : pc_(pc_options(monochrome)) {
-        settings = kDefaultSettings;
+        reset_settings();
         current_page = 0;
         init_colour_scheme();
     }

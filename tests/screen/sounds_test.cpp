@@ -51,7 +51,7 @@ class SoundStyleTest : public ::testing::TestWithParam<SoundCase> {};
 TEST_P(SoundStyleTest, PlaysItsTonesAndBlocksUntilDone) {
     const SoundCase& c = GetParam();
     ScreenPc screen;
-    settings.sound = static_cast<int16_t>(c.style);
+    set_sound_style(static_cast<int16_t>(c.style));
     screen.clear_trace();
     EXPECT_EQ(played_ms(screen, c.sound), c.ms);
     EXPECT_EQ(screen.sound_script(), c.script);
@@ -85,26 +85,26 @@ std::string alert_script(ScreenPc& screen) {
 
 TEST(Sounds, AlertEffectsRotateAndOtherStylesDoNotMoveTheCounter) {
     ScreenPc screen;
-    settings.sound = 2;
+    set_sound_style(2);
     const int first = effect_index(alert_script(screen));
     ASSERT_GE(first, 0);
     EXPECT_EQ(alert_script(screen), kEffects[(first + 1) % 3]);
     EXPECT_EQ(alert_script(screen), kEffects[(first + 2) % 3]);
     EXPECT_EQ(alert_script(screen), kEffects[first]);
 
-    settings.sound = 1;
+    set_sound_style(1);
     EXPECT_EQ(alert_script(screen), "T300 D100 O");
-    settings.sound = 0;
+    set_sound_style(0);
     EXPECT_EQ(alert_script(screen), "");
     action_sound();
-    settings.sound = 2;
+    set_sound_style(2);
     action_sound();
     EXPECT_EQ(alert_script(screen), kEffects[(first + 1) % 3]);
 }
 
 TEST(Sounds, AlertEffectsLastAsLongAsTheirPauses) {
     ScreenPc screen;
-    settings.sound = 2;
+    set_sound_style(2);
     int64_t total = 0;
     for (int i = 0; i < 3; ++i) total += played_ms(screen, alert_sound);
     // 2400 ms of alarm, 5 x 61 x 3 ms of sweeps, 2 x 197 x 10 + 50 ms down and up.

@@ -48,14 +48,14 @@ std::vector<uint8_t> page_image(ScreenPc& screen) {
 std::vector<uint8_t> regular_result(int top, int left, int bottom, int right) {
     ScreenPc screen;
     screen.fill_page(0, 0x02);
-    settings.window_style = 0;
+    set_window_style(0);
     open_styled_window(top, left, bottom, right, 0x74, 0x47);
     return page_image(screen);
 }
 
 TEST(RegularWindow, ClearsTheInteriorThenDrawsTheFrame) {
     ScreenPc screen;
-    settings.window_style = 0;
+    set_window_style(0);
     screen.clear_trace();
     open_styled_window(10, 24, 16, 56, 0x74, 0x47);
     EXPECT_EQ(clears(screen), (std::vector<Rect>{{11, 25, 15, 55}}));
@@ -82,7 +82,7 @@ TEST_P(SlidingWindowTest, OpensFromTheCentreOneColumnEachSidePerStep) {
 
     ScreenPc screen;
     screen.fill_page(0, 0x02);
-    settings.window_style = 1;
+    set_window_style(1);
     screen.clear_trace();
     open_styled_window(10, c.left, 16, c.right, 0x74, 0x47);
 
@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Widths, SlidingWindowTest,
 TEST(SlidingWindow, NarrowerThanTwoDrawsNothing) {
     for (int right : {30, 31}) {
         ScreenPc screen;
-        settings.window_style = 1;
+        set_window_style(1);
         screen.clear_trace();
         open_styled_window(10, 30, 16, right, 0x74, 0x47);
         EXPECT_TRUE(screen.pc().trace().empty()) << right;
@@ -122,7 +122,7 @@ TEST(SlidingWindow, NarrowerThanTwoDrawsNothing) {
 TEST(ShadowWindow, BlanksABandBelowAndToTheRight) {
     ScreenPc screen;
     screen.fill_page(0, 0x02);
-    settings.window_style = 2;
+    set_window_style(2);
     screen.clear_trace();
     open_styled_window(10, 24, 16, 56, 0x74, 0x47);
     EXPECT_EQ(clears(screen), (std::vector<Rect>{{11, 25, 17, 57}}));
@@ -144,7 +144,7 @@ TEST(ShadowWindow, BlanksABandBelowAndToTheRight) {
 
 TEST(ShadowWindow, BandsOutsideTheScreenAreClippedNeverWritten) {
     ScreenPc screen;
-    settings.window_style = 2;
+    set_window_style(2);
     screen.clear_trace();
     open_styled_window(9, 0, 17, 79, 0x74, 0x47);
     open_styled_window(20, 10, 24, 30, 0x74, 0x47);
@@ -160,7 +160,7 @@ TEST(ShadowWindow, BandsOutsideTheScreenAreClippedNeverWritten) {
 
 TEST(StyledWindow, AnUnknownStyleDrawsNothing) {
     ScreenPc screen;
-    settings.window_style = 3;
+    set_window_style(3);
     screen.clear_trace();
     open_styled_window(10, 24, 16, 56, 0x74, 0x47);
     EXPECT_TRUE(screen.pc().trace().empty());
@@ -168,11 +168,11 @@ TEST(StyledWindow, AnUnknownStyleDrawsNothing) {
 
 TEST(StyledWindow, TheStyleIsReadAtEveryWindow) {
     ScreenPc screen;
-    settings.window_style = 1;
+    set_window_style(1);
     screen.clear_trace();
     open_styled_window(10, 24, 16, 56, 0x74, 0x47);
     EXPECT_EQ(clears(screen).size(), 16u);
-    settings.window_style = 0;
+    set_window_style(0);
     screen.clear_trace();
     open_styled_window(10, 24, 16, 56, 0x74, 0x47);
     EXPECT_EQ(clears(screen).size(), 1u);

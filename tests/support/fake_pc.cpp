@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "frame/program_state.h"
+
 namespace test {
 
 Bytes bytes(const std::string& text) {
@@ -140,6 +142,8 @@ FakePc::FakePc(const FakePcOptions& options) {
     machine_ = std::make_unique<pc::Machine>(parts);
     machine_->set_trace(&trace_);
     pc::install_machine(machine_.get());
+    // A new machine finds none of the last one's program state.
+    reset_program_state();
 }
 
 // A newer FakePc may already have taken over; only the installed one leaves.

@@ -2,7 +2,9 @@
 #include <signal.h>
 #include <sys/prctl.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -21,19 +23,24 @@ void on_stop_signal(int) {
 
 // The stop signals are blocked except while the relay waits, so none is
 // lost between its check of the flag and its wait.
-void catch_stop_signals(sigset_t& wait_mask) {
+// 0, or -1 with the reason.
+int catch_stop_signals(sigset_t& wait_mask, std::string& error) {
     struct sigaction action {};
     action.sa_handler = on_stop_signal;
     sigemptyset(&action.sa_mask);
     sigset_t stops;
     sigemptyset(&stops);
     for (int s : {SIGTERM, SIGINT, SIGHUP}) {
-        sigaction(s, &action, nullptr);
+        if (sigaction(s, &action, nullptr) != 0) {
+            error = std::string("cannot handle a stop signal: ") + std::strerror(errno);
+            return -1;
+        }
         sigaddset(&stops, s);
     }
     signal(SIGPIPE, SIG_IGN);
     sigprocmask(SIG_BLOCK, &stops, &wait_mask);
     for (int s : {SIGTERM, SIGINT, SIGHUP}) sigdelset(&wait_mask, s);
+    return 0;
 }
 
 void print_counters(const Relay& relay, const CableOptions& options) {
@@ -64,7 +71,10 @@ int main(int argc, char** argv) {
     if (!options.seed_given) options.seed = (static_cast<uint64_t>(std::random_device{}()) << 32) | std::random_device{}();
 
     sigset_t wait_mask;
-    catch_stop_signals(wait_mask);
+    if (catch_stop_signals(wait_mask, error) != 0) {
+        std::fprintf(stderr, "zanthir-cable: %s\n", error.c_str());
+        return 1;
+    }
     // Bytes arrive on their microsecond, not whenever the kernel likes.
     prctl(PR_SET_TIMERSLACK, 1000UL);
 

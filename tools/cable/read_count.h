@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-constexpr uint16_t kReadCountMark = 0x5A43;
+#include "wire/read_count_mark.h"
 
 // 0 or -1.
 int publish_read_count(int master_fd, uint32_t count);

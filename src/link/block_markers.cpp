@@ -1,13 +1,13 @@
 // The parts of a block exchange at command speed that frame it: the block
 // header the receiver looks for, and the receiver's verdict.
-#include "link/transfer_speed.h"
+#include "link/block_exchange.h"
 
+#include "link/control_bytes.h"
 #include "link/elapsed_ticks.h"
 #include "link/pacing.h"
 #include "link/receive_queue.h"
 #include "link/uart_driver.h"
 #include "pc/pc.h"
-#include "protocol/link_commands.h"
 
 uint16_t block_checksum = 0;
 
@@ -51,4 +51,8 @@ void block_ack() {
 
 void block_nak() {
     send_marker(NAK);
+}
+
+void reset_block_exchange() {
+    block_checksum = 0;
 }

@@ -1,29 +1,16 @@
-// Printing across the link: a local file on the remote printer, and a
-// remote file on the local printer (the serving sides of both).
+// The serving sides of printing across the link: the requester's file on
+// this printer, and this machine's file for the requester's printer.
 #include "link/uart_driver.h"
 #include "pc/pc.h"
 #include "protocol/block_streams.h"
-#include "protocol/file_exchanges.h"
 #include "protocol/link_commands.h"
 #include "protocol/path_line.h"
 #include "protocol/path_text.h"
+#include "protocol/request_handlers.h"
 #include "screen/printer.h"
 
 namespace {
 constexpr int kFormFeed = 0x0C;
-}
-
-void send_print_data(const char* source_path) {
-    const int file = pc::dos_open(source_path, pc::kOpenRead);
-    if (file < 0) return;
-    link_send_text(CMD_PRINT_DATA);
-    link_receive_byte();
-    send_blocks_untimed(file);
-    link_send_text(kEndOfDataMarker);
-    pc::dos_close(file);
-    link_send_text(kTrailerMarker);
-    link_send_crlf();
-    link_receive_byte();  // the remote has printed
 }
 
 void serve_print_data() {

@@ -34,3 +34,5 @@ void block_ack();
 void block_nak();
 // Checksum of the last block moved.
 extern uint16_t block_checksum;
+// No block moved yet (checksum 0).
+void reset_block_exchange();

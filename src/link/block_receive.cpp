@@ -1,11 +1,12 @@
 // The receiving side of one block exchange, after its header: length,
 // agreement, the data at the agreed speed, the checksum compared.
-#include "frame/settings.h"
-#include "link/transfer_speed.h"
+#include "link/control_bytes.h"
+#include "link/link_settings.h"
+#include "link/protocol_hooks.h"
+#include "link/block_exchange.h"
 #include "link/transfer_uart.h"
 #include "link/uart_driver.h"
 #include "pc/pc.h"
-#include "protocol/link_commands.h"
 
 namespace {
 
@@ -44,14 +45,14 @@ BlockResult block_receive(uint8_t* buffer) {
     const int length = link_wait_word(kTransferWaitTicks);
     if (length < 0) return kSenderSilent;
 
-    link_send_word(static_cast<uint16_t>(settings.transfer_divisor));
+    link_send_word(static_cast<uint16_t>(transfer_divisor()));
     const int their_divisor = link_wait_word(kTransferWaitTicks);
     if (their_divisor < 0) return kSenderSilent;
-    const int16_t divisor = agree(settings.transfer_divisor, static_cast<int16_t>(their_divisor));
-    link_send_word(static_cast<uint16_t>(settings.transfer_method));
+    const int16_t divisor = agree(transfer_divisor(), static_cast<int16_t>(their_divisor));
+    link_send_word(static_cast<uint16_t>(transfer_method()));
     const int their_method = link_wait_word(kTransferWaitTicks);
     if (their_method < 0) return kSenderSilent;
-    const int16_t method = agree(settings.transfer_method, static_cast<int16_t>(their_method));
+    const int16_t method = agree(transfer_method(), static_cast<int16_t>(their_method));
 
     enter_transfer_speed(static_cast<uint16_t>(divisor));
     pc::disable_interrupts();

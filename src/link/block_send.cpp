@@ -1,11 +1,12 @@
 // The sending side of one block exchange: header, length, agreement, the
 // data at the agreed speed, the checksum.
-#include "frame/settings.h"
+#include "link/control_bytes.h"
+#include "link/link_settings.h"
 #include "link/pacing.h"
-#include "link/transfer_speed.h"
+#include "link/protocol_hooks.h"
+#include "link/block_exchange.h"
 #include "link/transfer_uart.h"
 #include "link/uart_driver.h"
-#include "protocol/link_commands.h"
 
 namespace {
 
@@ -44,12 +45,12 @@ int block_send(int length, const uint8_t* data) {
     // time limit has gone.
     const int their_divisor = link_wait_word(kTransferWaitTicks);
     if (their_divisor < 0) return -1;
-    const int16_t divisor = agree(settings.transfer_divisor, static_cast<int16_t>(their_divisor));
-    link_send_word(static_cast<uint16_t>(settings.transfer_divisor));
+    const int16_t divisor = agree(transfer_divisor(), static_cast<int16_t>(their_divisor));
+    link_send_word(static_cast<uint16_t>(transfer_divisor()));
     const int their_method = link_wait_word(kTransferWaitTicks);
     if (their_method < 0) return -1;
-    const int16_t method = agree(settings.transfer_method, static_cast<int16_t>(their_method));
-    link_send_word(static_cast<uint16_t>(settings.transfer_method));
+    const int16_t method = agree(transfer_method(), static_cast<int16_t>(their_method));
+    link_send_word(static_cast<uint16_t>(transfer_method()));
 
     // The ready signal comes at the transfer speed: only its arrival counts.
     if (link_wait_byte(kTransferWaitTicks) < 0) return -1;

@@ -1,0 +1,44 @@
+// The resets of the modules that keep module-level state, lowest first:
+// the settings come last, since handing them down sets the link's and the
+// screen's values again.
+#include "frame/program_state.h"
+
+#include "commands/main_menu.h"
+#include "frame/settings.h"
+#include "files/file_list.h"
+#include "files/selected_path.h"
+#include "files/tree_table.h"
+#include "frame/start_state.h"
+#include "link/block_exchange.h"
+#include "link/link_settings.h"
+#include "link/pacing.h"
+#include "link/receive_queue.h"
+#include "link/uart_driver.h"
+#include "protocol/block_streams.h"
+#include "protocol/busy_window.h"
+#include "screen/colour_scheme.h"
+#include "screen/levels.h"
+#include "screen/sounds.h"
+#include "screen/text.h"
+#include "screen/windows.h"
+
+void reset_program_state() {
+    reset_colour_scheme();
+    reset_cursor_slots();
+    reset_screen_levels();
+    reset_sounds();
+    reset_window_style();
+    queue_reset();
+    reset_pacing();
+    reset_block_exchange();
+    reset_uart_driver();
+    reset_link_settings();
+    reset_block_streams();
+    reset_busy_window();
+    reset_tree_table();
+    reset_file_list();
+    reset_selected_path();
+    reset_main_menu();
+    reset_start_state();
+    reset_settings();
+}

@@ -1,0 +1,103 @@
+#include "include_rules.h"
+
+#include <algorithm>
+#include <array>
+#include <set>
+#include <string_view>
+
+namespace house {
+
+namespace {
+
+// The program's floors, top to bottom: a folder includes itself and the
+// folders after it.
+constexpr std::array<std::string_view, 6> kProgramFloors = {
+    "frame", "commands", "files", "protocol", "link", "screen",
+};
+
+// The headers of the C++ standard library, and the C library as C++ names
+// it (<cstdint>, not <stdint.h>).
+const std::set<std::string, std::less<>>& standard_headers() {
+    static const std::set<std::string, std::less<>> headers = {
+        "algorithm", "any", "array", "atomic", "barrier", "bit", "bitset", "cassert", "cctype",
+        "cerrno", "cfenv", "cfloat", "charconv", "chrono", "cinttypes", "climits", "clocale",
+        "cmath", "codecvt", "compare", "complex", "concepts", "condition_variable", "coroutine",
+        "csetjmp", "csignal", "cstdarg", "cstddef", "cstdint", "cstdio", "cstdlib", "cstring",
+        "ctime", "cuchar", "cwchar", "cwctype", "deque", "exception", "execution", "filesystem",
+        "format", "forward_list", "fstream", "functional", "future", "initializer_list", "iomanip",
+        "ios", "iosfwd", "iostream", "istream", "iterator", "latch", "limits", "list", "locale",
+        "map", "memory", "memory_resource", "mutex", "new", "numbers", "numeric", "optional",
+        "ostream", "queue", "random", "ranges", "ratio", "regex", "scoped_allocator", "semaphore",
+        "set", "shared_mutex", "source_location", "span", "sstream", "stack", "stdexcept",
+        "stop_token", "streambuf", "string", "string_view", "syncstream", "system_error",
+        "thread", "tuple", "type_traits", "typeindex", "typeinfo", "unordered_map",
+        "unordered_set", "utility", "valarray", "variant", "vector", "version",
+    };
+    return headers;
+}
+
+int floor_of(std::string_view folder) {
+    const auto* at = std::find(kProgramFloors.begin(), kProgramFloors.end(), folder);
+    return at == kProgramFloors.end() ? -1 : static_cast<int>(at - kProgramFloors.begin());
+}
+
+bool is_program(std::string_view folder) { return floor_of(folder) >= 0; }
+
+std::string refuse(const std::string& from, const std::string& to, const std::string& why) {
+    return from + " may not include " + to + ": " + why;
+}
+
+std::string program_refusal(const std::string& from, const std::string& to, const std::string& header) {
+    if (to == "pc") {
+        return header == "pc/pc.h" ? "" : refuse(from, header, "pc/pc.h is the only pc header of the program");
+    }
+    if (!is_program(to)) return refuse(from, header, "the program includes only itself and pc/pc.h");
+    if (floor_of(to) < floor_of(from)) {
+        return refuse(from, header, to + " stands above " + from + "; declare a hook in " + from + "/");
+    }
+    return "";
+}
+
+std::string quoted_refusal(const std::string& from, const std::string& path, const std::string& header) {
+    const std::string to = included_folder(from, header);
+    if (is_program(from)) return program_refusal(from, to, header);
+    if (from == "pc") return to == "pc" ? "" : refuse(from, header, "the virtual PC includes only itself");
+    if (from == "wire") return to == "wire" ? "" : refuse(from, header, "wire includes only itself");
+    if (from == "host") {
+        // The composition root joins the backends to the program.
+        if (path == "src/host/main.cpp") return "";
+        if (to == "host" || to == "pc" || to == "wire") return "";
+        return refuse(from, header, "the backends include only host, pc and wire");
+    }
+    if (from == "tools/cable") {
+        if (to == "tools/cable" || header == "wire/read_count_mark.h") return "";
+        return refuse(from, header, "the cable includes only itself and wire/read_count_mark.h");
+    }
+    return refuse(from, header, "a file outside the known folders");
+}
+
+}  // namespace
+
+std::string folder_of(const std::string& path) {
+    if (path.rfind("tools/cable/", 0) == 0) return "tools/cable";
+    if (path.rfind("src/", 0) != 0) return "";
+    const size_t slash = path.find('/', 4);
+    return slash == std::string::npos ? "" : path.substr(4, slash - 4);
+}
+
+std::string included_folder(const std::string& from_folder, const std::string& header) {
+    const size_t slash = header.find('/');
+    return slash == std::string::npos ? from_folder : header.substr(0, slash);
+}
+
+std::string include_refusal(const std::string& path, const std::string& header, bool angled) {
+    const std::string from = folder_of(path);
+    if (angled) {
+        if (!is_program(from) && from != "pc" && from != "wire") return "";
+        if (standard_headers().count(header) != 0) return "";
+        return refuse(from, "<" + header + ">", "only the C++ standard library here");
+    }
+    return quoted_refusal(from, path, header);
+}
+
+}  // namespace house
