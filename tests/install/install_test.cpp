@@ -3,39 +3,20 @@
 // commands' own --help lists.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
+
+#include "support/shell_command.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status = -1;  // exit status, or -1 when the command did not exit
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string quoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using test::shell_quoted;
 
 class Installed : public ::testing::Test {
 protected:
@@ -44,8 +25,8 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         root_ = pattern;
         prefix_ = root_ / "prefix";
-        install_ = run(std::string(ZANTHIR_CMAKE_COMMAND) + " --install " + quoted(ZANTHIR_BUILD_DIR) +
-                       " --prefix " + quoted(prefix_.string()));
+        install_ = run(std::string(ZANTHIR_CMAKE_COMMAND) + " --install " + shell_quoted(ZANTHIR_BUILD_DIR) +
+                       " --prefix " + shell_quoted(prefix_.string()));
     }
 
     static void TearDownTestSuite() {
@@ -53,34 +34,23 @@ protected:
         fs::remove_all(root_, ec);
     }
 
-    // Runs a shell command with its output and errors caught apart.
-    static Outcome run(const std::string& command) {
-        const fs::path out = root_ / "out", err = root_ / "err";
-        const std::string line = "(" + command + ") >" + quoted(out.string()) + " 2>" + quoted(err.string()) +
-                                 " </dev/null";
-        const int raw = std::system(line.c_str());
-        Outcome result;
-        if (raw != -1 && WIFEXITED(raw)) result.status = WEXITSTATUS(raw);
-        result.out = slurp(out);
-        result.err = slurp(err);
-        return result;
-    }
+    static test::ShellResult run(const std::string& command) { return test::run_shell(command, root_); }
 
     // A page as a reader sees it: 80 columns, no hyphenation so that option
     // names stay whole.
-    static Outcome render(const std::string& page, bool warnings) {
+    static test::ShellResult render(const std::string& page, bool warnings) {
         return run(std::string("MANWIDTH=80 MANROFFOPT=-rHY=0 man -l ") + (warnings ? "--warnings " : "") +
-                   quoted((prefix_ / "share/man/man1" / page).string()));
+                   shell_quoted((prefix_ / "share/man/man1" / page).string()));
     }
 
     static fs::path root_;
     static fs::path prefix_;
-    static Outcome install_;
+    static test::ShellResult install_;
 };
 
 fs::path Installed::root_;
 fs::path Installed::prefix_;
-Outcome Installed::install_;
+test::ShellResult Installed::install_;
 
 // The long options a command's --help names.
 std::set<std::string> help_options(const std::string& help) {
@@ -101,10 +71,11 @@ TEST_F(Installed, PutsBothCommandsInBin) {
         const fs::path command = prefix_ / "bin" / name;
         EXPECT_EQ(access(command.c_str(), X_OK), 0) << command;
     }
-    const Outcome version = run(quoted((prefix_ / "bin/zanthir").string()) + " --version");
+    const test::ShellResult version = run(shell_quoted((prefix_ / "bin/zanthir").string()) + " --version");
     EXPECT_EQ(version.status, 0) << version.err;
-    EXPECT_EQ(version.out, "zanthir 1.0.0\n");
-    const Outcome cable_help = run(quoted((prefix_ / "bin/zanthir-cable").string()) + " --help");
+    ASSERT_EQ(version.out.rfind("zanthir ", 0), 0u) << version.out;
+    EXPECT_EQ(version.out.back(), '\n');
+    const test::ShellResult cable_help = run(shell_quoted((prefix_ / "bin/zanthir-cable").string()) + " --help");
     EXPECT_EQ(cable_help.status, 0) << cable_help.err;
     EXPECT_NE(cable_help.out.find("usage: zanthir-cable"), std::string::npos);
 }
@@ -118,12 +89,17 @@ class InstalledPage : public Installed, public ::testing::WithParamInterface<Pag
 
 TEST_P(InstalledPage, RendersWithoutWarnings) {
     ASSERT_EQ(install_.status, 0) << install_.out << install_.err;
-    const Outcome page = render(GetParam().file, true);
+    const test::ShellResult page = render(GetParam().file, true);
     EXPECT_EQ(page.status, 0);
     EXPECT_EQ(page.err, "");
     EXPECT_NE(page.out.find("NAME"), std::string::npos);
     EXPECT_EQ(page.out.find("@PROJECT_VERSION@"), std::string::npos);
-    EXPECT_NE(page.out.find("Zanthir 1.0.0"), std::string::npos);
+    // The footer carries the version the command reports.
+    std::string version = run(shell_quoted((prefix_ / "bin/zanthir").string()) + " --version").out;
+    version = version.substr(0, version.find('\n'));
+    ASSERT_FALSE(version.empty());
+    version[0] = 'Z';
+    EXPECT_NE(page.out.find(version), std::string::npos) << version;
 }
 
 TEST_P(InstalledPage, HasTheSectionsAUserLooksFor) {
@@ -136,7 +112,7 @@ TEST_P(InstalledPage, HasTheSectionsAUserLooksFor) {
 
 TEST_P(InstalledPage, NamesEveryOptionOfTheHelp) {
     ASSERT_EQ(install_.status, 0) << install_.out << install_.err;
-    const Outcome help = run(quoted((prefix_ / "bin" / GetParam().command).string()) + " --help");
+    const test::ShellResult help = run(shell_quoted((prefix_ / "bin" / GetParam().command).string()) + " --help");
     ASSERT_EQ(help.status, 0) << help.err;
     const std::set<std::string> options = help_options(help.out);
     ASSERT_FALSE(options.empty());
