@@ -112,7 +112,7 @@ TEST_P(CopyOntoItself, RefusedAndTheSourceUntouched) {
     ASSERT_TRUE(copyprint::drive_c(local_, to.drive));
     ASSERT_TRUE(copyprint::choose_directory(local_, to.tree, "SUB"));
     ASSERT_TRUE(local_.wait_for_text(11, 28, "Copy - ERROR - File Name:")) << local_.dump();
-    EXPECT_EQ(local_.text(13, (80 - 7) / 2, 7), "BIG.BIN");
+    EXPECT_TRUE(local_.wait_for_text(13, (80 - 7) / 2, "BIG.BIN")) << local_.dump();
     local_.type(" ");
     ASSERT_TRUE(local_.at_main_menu(c.item));
     ASSERT_TRUE(remote_.at_main_menu(1));

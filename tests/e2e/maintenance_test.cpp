@@ -262,8 +262,8 @@ TEST_P(LocateOnEither, NameFoundNowhere) {
     ASSERT_TRUE(start());
     start_locate("NONE.TXT");
     ASSERT_TRUE(local_.wait_for_text(24, 25, "Press <ANY KEY> for Main Menu")) << dumps();
-    EXPECT_EQ(local_.text(12, 28, 23), "Can't Find - File Name:");
-    EXPECT_EQ(local_.text(14, 36, 8), "NONE.TXT");
+    EXPECT_TRUE(local_.wait_for_text(12, 28, "Can't Find - File Name:")) << dumps();
+    EXPECT_TRUE(local_.wait_for_text(14, 36, "NONE.TXT")) << dumps();
     local_.type("x");
     ASSERT_TRUE(both_idle(GetParam().item + 2));
 }

@@ -50,7 +50,7 @@ TEST_P(PrintDirections, TwoTaggedFilesUnchangedEachWithAFormFeed) {
     ASSERT_TRUE(copyprint::choose_directory(local_, titles.tree, "PRN"));
     ASSERT_TRUE(copyprint::tag_and_do(local_, titles.list, "C.TXT", {"A.TXT", "B.BIN"}));
     ASSERT_TRUE(local_.wait_for_text(12, 30, "- Make Printer Ready -")) << local_.dump();
-    EXPECT_EQ(local_.text(14, 27, 27), "Press <Any Key> to Continue");
+    EXPECT_TRUE(local_.wait_for_text(14, 27, "Press <Any Key> to Continue")) << local_.dump();
     EXPECT_EQ(local_.printed(), "");
     EXPECT_EQ(remote_.printed(), "");
     local_.type(" ");
