@@ -303,14 +303,15 @@ TEST_F(TransferTest, LightNoiseIsSurvivedThroughResends) {
     EXPECT_GT(counters.flipped, 0) << "the noise flipped nothing: the test proves nothing";
 }
 
-// Noise so heavy that no block gets through: the file is given up, the
-// operator told, and no incomplete copy stays on either machine.
+// Noise so heavy that not even the shortest block gets through (one bit in
+// a thousand): the file is given up, the operator told, and no incomplete
+// copy stays on either machine.
 class HeavyNoise : public TransferTest {
 protected:
     void SetUp() override {
         requester_dir_.file("LOST.BIN", content_);
         server_dir_.file("LOST.BIN", content_);
-        start_server(1, 1, {"--noise", "1e-4", "--seed", "11"});
+        start_server(1, 1, {"--noise", "1e-3", "--seed", "11"});
     }
     const std::string content_ = pattern(16384, 8);
 };
