@@ -8,10 +8,12 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
-// Starts zanthir-cable with links at a and b and waits (up to 10 s) for its
-// ready line. The cable's pid, or -1.
-inline pid_t start_cable(const std::string& a, const std::string& b) {
+// Starts zanthir-cable with links at a and b and the options given (such as
+// {"--noise", "1e-6", "--seed", "1"}) and waits (up to 10 s) for its ready
+// line. The cable's pid, or -1.
+inline pid_t start_cable(const std::string& a, const std::string& b, const std::vector<std::string>& options = {}) {
     int out[2];
     if (pipe(out) != 0) return -1;
     const pid_t pid = fork();
@@ -20,7 +22,10 @@ inline pid_t start_cable(const std::string& a, const std::string& b) {
         close(out[0]);
         const int quiet = open("/dev/null", O_WRONLY);  // its counters are not the benchmark's
         if (quiet >= 0) dup2(quiet, 2);
-        execl(ZANTHIR_CABLE_BIN, "zanthir-cable", a.c_str(), b.c_str(), static_cast<char*>(nullptr));
+        std::vector<const char*> argv = {"zanthir-cable", a.c_str(), b.c_str()};
+        for (const std::string& o : options) argv.push_back(o.c_str());
+        argv.push_back(nullptr);
+        execv(ZANTHIR_CABLE_BIN, const_cast<char* const*>(argv.data()));
         _exit(127);
     }
     close(out[1]);

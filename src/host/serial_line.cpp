@@ -29,6 +29,13 @@ constexpr int64_t kCableReadPollNs = 100000;
 // speed; on a real device tcdrain is exact, and this is a small margin.
 constexpr int64_t kPtySpeedChangeGuardNs = 20000000;
 constexpr int64_t kDeviceSpeedChangeGuardNs = 5000000;
+// While the program writes (a block's data streaming out), it looks for a
+// received byte before and after every byte it writes. Shortly after a
+// write and a read, only one look in this many asks the kernel: a byte
+// waiting is seen a few bytes later, and the writer does not spend its time
+// on empty reads.
+constexpr int kLooksPerReadWhileWriting = 16;
+constexpr int64_t kLookAgainAfterNs = 300000;
 // A writer held back longer than this (plus the time 8 KiB take at the line
 // speed) is stuck: the byte is dropped instead of hanging the program.
 constexpr int64_t kStallLimitNs = 5000000000LL;
@@ -143,6 +150,8 @@ void HostSerialLine::transmit(uint8_t byte) {
         if (n == 1) {
             account_wire_time();
             ++cable_count_target_;
+            answered_ = false;
+            written_since_read_ = true;
             return;
         }
         if (n < 0 && errno == EINTR) continue;
@@ -185,11 +194,16 @@ int HostSerialLine::receive() {
     if (count_ == 0) {
         reopen_if_due();
         if (fd_ < 0) return -1;
+        if (skip_look()) return -1;
+        looks_skipped_ = 0;
+        written_since_read_ = false;
+        last_read_ns_ = monotonic_ns();
         for (;;) {
             const ssize_t n = read(fd_, buffer_, kBufferSize);
             if (n > 0) {
                 head_ = 0;
                 count_ = static_cast<int>(n);
+                answered_ = true;
                 break;
             }
             if (n < 0 && errno == EINTR) continue;
@@ -200,6 +214,14 @@ int HostSerialLine::receive() {
     }
     --count_;
     return buffer_[head_++];
+}
+
+// A look for a received byte that need not ask the kernel: bytes were
+// written since the last read, which was only just now, and few looks have
+// been skipped since.
+bool HostSerialLine::skip_look() {
+    if (!written_since_read_ || monotonic_ns() - last_read_ns_ >= kLookAgainAfterNs) return false;
+    return ++looks_skipped_ < kLooksPerReadWhileWriting;
 }
 
 // Waits until the cable has read every byte written; false when it has not
@@ -217,12 +239,16 @@ bool HostSerialLine::wait_cable_read() {
 }
 
 // A new speed (or the device's own settings at closing) must not reach
-// bytes still on their way: wait until the device has sent them (tcdrain)
-// and until their wire time at the old speed has passed. A pseudo-terminal's tcdrain returns at once: there the wait is
-// for the cable to have read them, or a margin after the last write.
+// bytes still on their way. When the other end has answered since the last
+// write, it has read them all: the change is made at once. Otherwise wait
+// until the device has sent them (tcdrain) and until their wire time at the
+// old speed has passed. A pseudo-terminal's tcdrain returns at once: there
+// the wait is for the cable to have read them, or a margin after the last
+// write.
 void HostSerialLine::wait_written_bytes() {
     while (tcdrain(fd_) != 0 && errno == EINTR) {
     }
+    if (answered_) return;
     int64_t until = busy_until_ns_;
     const bool read_by_cable = on_cable_ && last_write_ns_ != 0 && wait_cable_read();
     if (!read_by_cable && last_write_ns_ != 0 && last_write_ns_ + speed_change_guard_ns_ > until) {

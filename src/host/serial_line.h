@@ -46,6 +46,7 @@ private:
     void account_wire_time();
     bool wait_writable(int64_t give_up_ns);
     bool wait_cable_read();
+    bool skip_look();
 
     std::string path_;
     int fd_ = -1;
@@ -58,6 +59,14 @@ private:
     uint32_t cable_count_target_ = 0;    // its count once it has read all written
     int64_t busy_until_ns_ = 0;
     int64_t last_write_ns_ = 0;
+    // A byte read after the last write: the other end answered, so it has
+    // read every byte written (each answer follows its reading of them).
+    bool answered_ = false;
+    // While bytes are being written, most looks for received bytes are
+    // answered from here instead of the kernel (see skip_look()).
+    bool written_since_read_ = false;
+    int64_t last_read_ns_ = 0;
+    int looks_skipped_ = 0;
     uint8_t buffer_[kBufferSize];
     int head_ = 0;
     int count_ = 0;

@@ -140,7 +140,7 @@ void Machine::deliver_interrupts() {
         for (int i = 0; i < kPorts; ++i) {
             Uart& u = uarts_[i];
             if (!u.present() || !interrupts_enabled_) continue;
-            u.fill();
+            if (!u.data_ready() && u.fill()) byte_arrived_ = true;
             if (!u.interrupt_pending()) continue;
             const uint8_t irq = kPortIrq[i];
             const uint8_t bit = static_cast<uint8_t>(1u << irq);
@@ -235,8 +235,11 @@ void Machine::idle_poll() {
     // An interrupt handler ran: the program has a byte to act on, and may
     // look at a register or two (an empty queue's last poll, the transmitter
     // before its answer) before it does. Those looks are not idleness.
-    if (interrupt_ran_) {
+    // So did a byte that reached a UART whose interrupt is off (a block's
+    // data): the program looks for it next, and must not sleep first.
+    if (interrupt_ran_ || byte_arrived_) {
         interrupt_ran_ = false;
+        byte_arrived_ = false;
         idle_polls_ = -1;
         return;
     }

@@ -130,6 +130,7 @@ private:
 
     int idle_polls_ = 0;
     bool interrupt_ran_ = false;  // since the last idle poll
+    bool byte_arrived_ = false;   // a UART took a byte from its line, since then
     bool transmitted_[kPorts] = {};  // a byte written since the last line status read
     int64_t last_present_us_ = 0;
     uint8_t presented_[Video::kCellBytes];

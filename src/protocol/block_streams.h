@@ -10,15 +10,16 @@
 // (one byte more for the 0 written after the last byte read).
 extern uint8_t block_buffer[kBlockSize + 1];
 
-// Sending streams, from the open file's current position to its end.
-// 0 when every block was accepted; -1 when the stream was given up: the
-// file's seventh rejection, or a verdict that did not come within 180 ticks
-// (the timed variants). The caller still ends the stream (end-of-data
-// marker and the rest, see finish_sent_file).
+// Sending streams, from the open file's current position to its end, in
+// blocks whose length follows the verdicts (protocol/block_length.h).
+// 0 when every block was accepted; -1 when the stream was given up: seven
+// rejections in a row with no block accepted in between, or a verdict that
+// did not come within 180 ticks (the timed variants). The caller still ends
+// the stream (end-of-data marker and the rest, see finish_sent_file).
 int send_blocks_shown(int file, int attribute);
 int send_blocks(int file);
 // Waits for each verdict without a time limit (the receiver may be
-// printing); -1 after the seventh rejection.
+// printing); -1 after seven rejections in a row.
 int send_blocks_untimed(int file);
 
 // Receiving streams, until the end-of-data marker. 0 when the stream ended

@@ -303,14 +303,29 @@ TEST_F(TransferTest, LightNoiseIsSurvivedThroughResends) {
     EXPECT_GT(counters.flipped, 0) << "the noise flipped nothing: the test proves nothing";
 }
 
-// Noise so heavy that no block gets through: the file is given up, the
-// operator told, and no incomplete copy stays on either machine.
+// One bit in a million: about one 16,384-byte block in seven is hit. The
+// blocks shorten after each rejection and a 1 MiB file arrives intact.
+TEST_F(TransferTest, FileOf1MiBCrossesOneBitErrorInAMillion) {
+    const std::string big = pattern(1048576, 9);
+    requester_dir_.file("BIG.BIN", big);
+    start_server(1, 1, {"--noise", "1e-6", "--seed", "5"});
+    const Outcome put = run({"put", "C:/BIG.BIN", "C:/BIG.BIN"}, 1, 1, 240s);
+    ASSERT_EQ(put.status, 0) << requester().dump();
+    EXPECT_TRUE(begins(put.line, "put 0")) << put.line;
+    EXPECT_TRUE(server_dir_.contents("BIG.BIN") == big);
+    const test::CableCounters counters = stop_cable();
+    EXPECT_GT(counters.flipped, 0) << "the noise flipped nothing: the test proves nothing";
+}
+
+// Noise so heavy that not even the shortest block gets through (one bit in
+// a thousand): the file is given up, the operator told, and no incomplete
+// copy stays on either machine.
 class HeavyNoise : public TransferTest {
 protected:
     void SetUp() override {
         requester_dir_.file("LOST.BIN", content_);
         server_dir_.file("LOST.BIN", content_);
-        start_server(1, 1, {"--noise", "1e-4", "--seed", "11"});
+        start_server(1, 1, {"--noise", "1e-3", "--seed", "11"});
     }
     const std::string content_ = pattern(16384, 8);
 };

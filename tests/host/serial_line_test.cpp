@@ -134,6 +134,37 @@ TEST_F(SerialOnCable, SpeedChangeWaitsUntilTheCableHasReadTheLastByte) {
     EXPECT_EQ(cable.counters().garbled, 0);
 }
 
+// On a cable that does not say how much it has read, a speed change after
+// the other end's answer is made at once (the answer proves our bytes were
+// read); with no answer since the last write it keeps the margin.
+class SerialOnPlainCable : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(cable.start({"--no-read-count"}), 0) << cable.error_text(); }
+    test::CableProcess cable;
+};
+
+TEST_F(SerialOnPlainCable, SpeedChangeAfterAnAnswerIsAtOnceAndWithoutOneKeepsTheMargin) {
+    host::HostSerialLine a(cable.path_a());
+    host::HostSerialLine b(cable.path_b());
+    a.apply_line(6, k8N1);
+    b.apply_line(6, k8N1);
+    a.transmit(0x11);
+    ASSERT_EQ(receive_bytes(b, 1), Bytes{0x11});
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));  // a's margin is over before b answers
+    b.transmit(0x22);
+    ASSERT_EQ(receive_bytes(a, 1), Bytes{0x22});
+    // b has had no answer since its write: its change waits out the margin.
+    const auto b_start = Clock::now();
+    b.apply_line(1, k8N1);
+    EXPECT_GE(Clock::now() - b_start, std::chrono::milliseconds(15));
+    // a has: its change does not wait (the margin would be 20 ms).
+    const auto a_start = Clock::now();
+    a.apply_line(1, k8N1);
+    EXPECT_LT(Clock::now() - a_start, std::chrono::milliseconds(15));
+    EXPECT_EQ(cable.stop(), 0);
+    EXPECT_EQ(cable.counters().garbled, 0);
+}
+
 // More than the cable lets wait and more than the receive buffer holds: the
 // writer blocks instead of losing bytes, the reader gets them all in order.
 TEST_F(SerialOnCable, NoByteLostWhileTheWriterIsHeldBack) {

@@ -7,6 +7,7 @@
 #include "link_fixture.h"
 #include "pc/dos.h"
 #include "protocol/file_exchanges.h"
+#include "support/peer_scripts.h"
 
 namespace exchangetest {
 namespace {
@@ -87,25 +88,26 @@ TEST_F(PutTest, SixRejectionsAreSurvived) {
     const Bytes content = pattern_bytes(20000);
     c_.file("S.BIN", std::string(content.begin(), content.end())).time("S.BIN", kYear, kMonth, kDay, kHour, kMinute, kSecond);
     remote_accepts("C:/T.BIN", "T.BIN");
-    const Bytes first = slice(content, 0, 16384), second = slice(content, 16384, content.size() - 16384);
-    for (int i = 0; i < 4; ++i) peer_receives_block(peer(), first, {}, {}, false);
-    peer_receives_block(peer(), first, {}, {}, true);
-    for (int i = 0; i < 2; ++i) peer_receives_block(peer(), second, {}, {}, false);
-    peer_receives_block(peer(), second, {}, {}, true);
+    // Four rejections halve the blocks to 1,024 bytes; after two more, twelve
+    // accepted blocks double them again.
+    const size_t sent = test::peer_receives_runs(
+        peer(), content,
+        {{16384, 1, false}, {8192, 1, false}, {4096, 1, false}, {2048, 1, false}, {1024, 1, true},
+         {1024, 2, false}, {1024, 12, true}, {2048, 3, true}, {544, 1, true}});
+    ASSERT_EQ(sent, content.size());
     remote_finishes(kSourceTimeBytes);
     EXPECT_EQ(put_file("C:/S.BIN", "C:/T.BIN"), 0);
     expect_in_step();
 }
 
-// The seventh rejection gives the stream up: it is closed as usual, then the
-// remote's incomplete copy is erased, and the copy is reported as failed.
-TEST_F(PutTest, SeventhRejectionErasesRemoteCopyAndFails) {
+// The seventh rejection in a row gives the stream up: it is closed as
+// usual, then the remote's incomplete copy is erased, and the copy is
+// reported as failed.
+TEST_F(PutTest, SeventhRejectionInARowErasesRemoteCopyAndFails) {
     const Bytes content = pattern_bytes(20000);
     c_.file("S.BIN", std::string(content.begin(), content.end())).time("S.BIN", kYear, kMonth, kDay, kHour, kMinute, kSecond);
     remote_accepts("C:/OUT/T.BIN", "T.BIN");
-    peer_receives_block(peer(), slice(content, 0, 16384), {}, {}, true);
-    const Bytes second = slice(content, 16384, content.size() - 16384);
-    for (int i = 0; i < 7; ++i) peer_receives_block(peer(), second, {}, {}, false);
+    test::peer_receives_runs(peer(), content, {{16384, 1, true}, {3616, 3, false}, {2048, 1, false}, {1024, 3, false}});
     remote_finishes(kSourceTimeBytes);
     peer().expect(bytes("\x1b?f")).reply(one(ACK));
     peer().expect(line("C:/OUT/T.BIN")).reply(Bytes{ACK, ACK});

@@ -1,6 +1,6 @@
 // The sending block streams against a scripted receiver: a file cut into
-// blocks, rejected blocks sent again, the per-file limit of six rejections,
-// the verdict's time limit, and the progress texts.
+// blocks, rejected data sent again in shorter blocks, the limit of seven
+// rejections in a row, the verdict's time limit, and the progress texts.
 #include <string>
 #include <vector>
 
@@ -56,66 +56,91 @@ TEST_F(StreamTest, SendsFromTheFilesCurrentPosition) {
     pc::dos_close(file);
 }
 
-// Rejections count per file, across its blocks: six are survived, each
-// rejected block is sent again unchanged, and the seventh ends the stream
-// with nothing more sent.
-struct RejectionCase {
+// The data crosses in blocks whose lengths follow the verdicts: a rejected
+// block's data is sent again in blocks of half the length (not below 1,024
+// bytes), twelve accepted blocks in a row double the length again (up to
+// 16,384), and a file shorter than the length is sent whole. The stream is
+// given up only at seven rejections in a row, with nothing more sent.
+struct RunsCase {
     const char* name;
-    std::vector<int> rejections;  // per block of a three-block file, before it is accepted
+    size_t size;
+    std::vector<test::BlockRun> runs;  // the blocks on the wire and their verdicts
     int result;
 };
 
-void PrintTo(const RejectionCase& c, std::ostream* os) {
+void PrintTo(const RunsCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class SendRejections : public StreamTest, public ::testing::WithParamInterface<RejectionCase> {};
+class SendRuns : public StreamTest, public ::testing::WithParamInterface<RunsCase> {};
 
-TEST_P(SendRejections, SixPerFileAreSurvivedAndTheSeventhEndsTheStream) {
-    const RejectionCase& c = GetParam();
-    const Bytes data = test::pattern_bytes(40000, 5);
-    const std::vector<Bytes> blocks = blocks_of(data);
+TEST_P(SendRuns, BlockLengthsFollowTheVerdicts) {
+    const RunsCase& c = GetParam();
+    const Bytes data = test::pattern_bytes(c.size, 5);
     const int file = open_source("SOURCE.DAT", data);
-    int total = 0;
-    for (size_t b = 0; b < blocks.size(); ++b) {
-        for (int r = 0; r < c.rejections[b] && total < 7; ++r, ++total) {
-            test::peer_receives_block(line(), blocks[b]);
-            test::peer_verdict(line(), NAK);
-        }
-        if (total == 7) break;
-        test::peer_receives_block(line(), blocks[b]);
-        test::peer_verdict(line(), ACK);
+    const size_t accepted = test::peer_receives_runs(line(), data, c.runs);
+    if (c.result == 0) {
+        ASSERT_EQ(accepted, data.size()) << "the case's runs do not carry the whole file";
     }
     EXPECT_EQ(send_blocks(file), c.result);
-    expect_script_done();  // and, after a seventh rejection, not a byte more
+    expect_script_done();  // and, after the seventh rejection in a row, not a byte more
     expect_command_state();
     pc::dos_close(file);
 }
 
+using R = test::BlockRun;
+constexpr bool A = true, N = false;
+
 INSTANTIATE_TEST_SUITE_P(
-    Counts, SendRejections,
-    ::testing::Values(RejectionCase{"SixOnOneBlock", {0, 6, 0}, 0}, RejectionCase{"SixSpread", {2, 1, 3}, 0},
-                      RejectionCase{"SeventhOnOneBlock", {0, 7, 0}, -1},
-                      RejectionCase{"SeventhAcrossBlocks", {3, 3, 1}, -1},
-                      RejectionCase{"SeventhOnTheFirstBlock", {9, 0, 0}, -1}),
+    Verdicts, SendRuns,
+    ::testing::Values(
+        RunsCase{"RejectedBlockIsSentAgainInHalves", 16384, {R{16384, 1, N}, R{8192, 2, A}}, 0},
+        RunsCase{"TwelveAcceptedInARowDoubleTheLength",
+                 8192 * 12 + 16384 + 5000,
+                 {R{16384, 1, N}, R{8192, 12, A}, R{16384, 1, A}, R{5000, 1, A}},
+                 0},
+        RunsCase{"ARejectionStartsTheRunAgain",
+                 8192 * 11 + 4096 * 12 + 8192,
+                 {R{16384, 1, N}, R{8192, 11, A}, R{8192, 1, N}, R{4096, 12, A}, R{8192, 1, A}},
+                 0},
+        RunsCase{"HalvingStopsAt1024AndSixInARowAreSurvived",
+                 16384,
+                 {R{16384, 1, N}, R{8192, 1, N}, R{4096, 1, N}, R{2048, 1, N}, R{1024, 2, N}, R{1024, 12, A},
+                  R{2048, 2, A}},
+                 0},
+        RunsCase{"ShortFileIsSentWholeUntilTheLengthIsShorter",
+                 3072,
+                 {R{3072, 3, N}, R{2048, 1, A}, R{1024, 1, A}},
+                 0},
+        RunsCase{"SeventhRejectionInARowEndsTheStream",
+                 16384,
+                 {R{16384, 1, N}, R{8192, 1, N}, R{4096, 1, N}, R{2048, 1, N}, R{1024, 3, N}},
+                 -1},
+        RunsCase{"SeventhInARowOnALaterPieceEndsTheStream",
+                 40000,
+                 {R{16384, 1, A}, R{16384, 1, N}, R{8192, 1, N}, R{4096, 1, N}, R{2048, 1, N}, R{1024, 3, N}},
+                 -1},
+        RunsCase{"SevenSpreadOverTheFileAreSurvived",
+                 8192 + 4096 + 2048 + 1024 * 3 + 1024 * 12 + 2048,
+                 {R{16384, 1, N}, R{8192, 1, A}, R{8192, 1, N}, R{4096, 1, A}, R{4096, 1, N}, R{2048, 1, A},
+                  R{2048, 1, N}, R{1024, 1, A}, R{1024, 1, N}, R{1024, 1, A}, R{1024, 1, N}, R{1024, 1, A},
+                  R{1024, 1, N}, R{1024, 12, A}, R{2048, 1, A}},
+                 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(StreamTest, RejectionCountStartsAgainForEachFile) {
-    const Bytes data = test::pattern_bytes(100);
-    for (int f = 0; f < 2; ++f) {
-        for (int r = 0; r < 6; ++r) {
-            test::peer_receives_block(line(), data);
-            test::peer_verdict(line(), NAK);
-        }
-        test::peer_receives_block(line(), data);
-        test::peer_verdict(line(), ACK);
+// Many rejections over a long file, never seven in a row: the file crosses.
+TEST_F(StreamTest, SixInARowAgainAndAgainDoNotEndTheStream) {
+    const Bytes data = test::pattern_bytes(5 * 1024, 3);
+    const int file = open_source("SOURCE.DAT", data);
+    std::vector<test::BlockRun> runs = {R{5120, 2, N}, R{4096, 1, N}, R{2048, 1, N}, R{1024, 2, N}};
+    for (int piece = 0; piece < 5; ++piece) {
+        if (piece > 0) runs.push_back(R{1024, 6, N});
+        runs.push_back(R{1024, 1, A});
     }
-    for (int f = 0; f < 2; ++f) {
-        const int file = open_source("F" + std::to_string(f) + ".DAT", data);
-        EXPECT_EQ(send_blocks(file), 0) << f;
-        pc::dos_close(file);
-    }
+    ASSERT_EQ(test::peer_receives_runs(line(), data, runs), data.size());
+    EXPECT_EQ(send_blocks(file), 0);
     expect_script_done();
+    pc::dos_close(file);
 }
 
 // Bytes around the verdict: the timed reads take control bytes only, and a
@@ -250,7 +275,6 @@ constexpr int kAttribute = 0x1F;
 
 TEST_F(StreamTest, ShownStreamWritesItsStateAndTheRunningTotal) {
     const Bytes data = test::pattern_bytes(40000, 9);
-    const std::vector<Bytes> blocks = blocks_of(data);
     const int file = open_source("SOURCE.DAT", data);
     // What the screen shows at each verdict the peer gives, and at each
     // block it is sent.
@@ -261,14 +285,10 @@ TEST_F(StreamTest, ShownStreamWritesItsStateAndTheRunningTotal) {
         states.push_back(fake().text_at(15, 25, 18, page));
         totals.push_back(fake().text_at(13, 43, 11, page));
     };
-    for (size_t b = 0; b < blocks.size(); ++b) {
-        test::peer_receives_block(line(), blocks[b]);
-        if (b == 1) {
-            test::peer_verdict(line(), NAK);
-            test::peer_receives_block(line(), blocks[b]);
-        }
-        test::peer_verdict(line(), ACK);
-    }
+    // The second block rejected, its data then sent again in two halves.
+    test::peer_receives_runs(line(), data,
+                             {test::BlockRun{16384, 1, true}, test::BlockRun{16384, 1, false},
+                              test::BlockRun{8192, 2, true}, test::BlockRun{7232, 1, true}});
     // Look at the screen whenever the program waits with a new byte count
     // sent.
     size_t seen = 0;

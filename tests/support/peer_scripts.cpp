@@ -1,10 +1,12 @@
 #include "support/peer_scripts.h"
 
+#include <gtest/gtest.h>
+
 namespace test {
 
 namespace {
 
-constexpr uint8_t SOH = 0x01, ACK = 0x06, SYN = 0x16;
+constexpr uint8_t SOH = 0x01, ACK = 0x06, NAK = 0x15, SYN = 0x16;
 constexpr uint8_t kSignal = 0x06;  // the ready and end signals
 
 void agreement_as_receiver(ScriptedLine& line, const Agreement& a) {
@@ -76,6 +78,25 @@ void peer_receives_block_until_ready(ScriptedLine& line, uint16_t length, const 
 
 void peer_verdict(ScriptedLine& line, uint8_t verdict) {
     line.reply({SYN, verdict}, kCommandSpeed);
+}
+
+size_t peer_receives_runs(ScriptedLine& line, const Bytes& data, const std::vector<BlockRun>& runs,
+                          const Agreement& a) {
+    size_t at = 0;
+    for (const BlockRun& run : runs) {
+        for (int i = 0; i < run.count; ++i) {
+            const size_t length = static_cast<size_t>(run.length);
+            if (length > data.size() - at) {
+                ADD_FAILURE() << "a run's block of " << length << " bytes reaches past the data";
+                return at;
+            }
+            peer_receives_block(line, Bytes(data.begin() + static_cast<long>(at),
+                                            data.begin() + static_cast<long>(at + length)), a);
+            peer_verdict(line, run.accepted ? ACK : NAK);
+            if (run.accepted) at += length;
+        }
+    }
+    return at;
 }
 
 void peer_sends_block(ScriptedLine& line, const SentBlock& block, const Agreement& a) {

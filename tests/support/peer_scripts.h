@@ -36,6 +36,18 @@ void peer_receives_block_until_ready(ScriptedLine& line, uint16_t length, const 
 // The verdict SYN ACK or SYN NAK, at command speed.
 void peer_verdict(ScriptedLine& line, uint8_t verdict);
 
+// `count` blocks of `length` bytes the program is to send one after the
+// other, each given the same verdict.
+struct BlockRun {
+    int length;
+    int count;
+    bool accepted;
+};
+// The peer takes the data in the runs' blocks, each cut from the first byte
+// not yet accepted; returns how many bytes were accepted in all.
+size_t peer_receives_runs(ScriptedLine& line, const Bytes& data, const std::vector<BlockRun>& runs,
+                          const Agreement& agreement = {});
+
 // The peer sends one block (header included) announcing `length` bytes and
 // sending `data` (normally the same length) and `checksum` (normally the
 // sum of data); the script ends with the program's end signal expected and

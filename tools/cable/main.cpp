@@ -79,11 +79,11 @@ int main(int argc, char** argv) {
     prctl(PR_SET_TIMERSLACK, 1000UL);
 
     PtyLink a, b;
-    if (open_link(options.path_a, a, error) != 0) {
+    if (open_link(options.path_a, a, options.read_count, error) != 0) {
         std::fprintf(stderr, "zanthir-cable: %s\n", error.c_str());
         return 1;
     }
-    if (open_link(options.path_b, b, error) != 0) {
+    if (open_link(options.path_b, b, options.read_count, error) != 0) {
         std::fprintf(stderr, "zanthir-cable: %s\n", error.c_str());
         close_link(a);
         return 1;
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     Noise noise(options.noise, options.seed);
-    Relay relay(a, b, options.delay_ms * 1000000LL, noise);
+    Relay relay(a, b, options.delay_ms * 1000000LL, noise, options.read_count);
     const int result = relay.run(&g_stop, &wait_mask, error);
     if (result != 0) std::fprintf(stderr, "zanthir-cable: %s\n", error.c_str());
 

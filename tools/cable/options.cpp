@@ -54,6 +54,8 @@ int parse_cable_options(int argc, const char* const* argv, CableOptions& options
         int found = 0;
         if (arg == "--help" || arg == "-h") {
             options.help = true;
+        } else if (arg == "--no-read-count") {
+            options.read_count = false;
         } else if ((found = option_value(argc, argv, i, "--noise", value)) != 0) {
             if (found < 0 || !parse_probability(value, options.noise)) {
                 error = "--noise needs a probability from 0 to 1";
@@ -100,13 +102,15 @@ int parse_cable_options(int argc, const char* const* argv, CableOptions& options
 
 void print_cable_usage(std::FILE* out) {
     std::fputs(
-        "usage: zanthir-cable A B [--noise P] [--seed N] [--delay MS]\n"
+        "usage: zanthir-cable A B [--noise P] [--seed N] [--delay MS] [--no-read-count]\n"
         "A virtual null-modem cable: two pseudo-terminals linked at paths A and B.\n"
         "Each direction runs at the sending end's line speed in real time; a byte\n"
         "arrives garbled when the two ends' speeds differ.\n"
         "  --noise P   flip each bit with probability P (0 to 1)\n"
         "  --seed N    seed of the noise, for repeatable runs\n"
         "  --delay MS  hold each byte MS milliseconds after its wire time\n"
+        "  --no-read-count  do not tell each end how much of what it sent has\n"
+        "              been read (as a cable that is no pseudo-terminal pair)\n"
         "Prints \"ready A B\" when the links exist; ends on SIGTERM or SIGINT,\n"
         "removing the links and printing its counters on stderr.\n",
         out);

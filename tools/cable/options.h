@@ -1,4 +1,5 @@
 // The cable's command line: zanthir-cable A B [--noise P] [--seed N] [--delay MS]
+// [--no-read-count]
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@ struct CableOptions {
     uint64_t seed = 0;
     bool seed_given = false;
     int64_t delay_ms = 0;     // one-way, after a byte's wire time
+    bool read_count = true;   // each end told how much the cable has read of it
     bool help = false;
 };
 

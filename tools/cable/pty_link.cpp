@@ -42,7 +42,7 @@ int place_link(const std::string& path, const std::string& device, std::string& 
 
 }  // namespace
 
-int open_link(const std::string& path, PtyLink& link, std::string& error) {
+int open_link(const std::string& path, PtyLink& link, bool read_count, std::string& error) {
     link = PtyLink{};
     link.path = path;
     link.master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -55,7 +55,8 @@ int open_link(const std::string& path, PtyLink& link, std::string& error) {
     }
     link.device = name;
     link.slave = open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (link.slave < 0 || make_raw(link.slave, kStartSpeed) != 0 || publish_read_count(link.master, 0) != 0) {
+    if (link.slave < 0 || make_raw(link.slave, kStartSpeed) != 0 ||
+        (read_count && publish_read_count(link.master, 0) != 0)) {
         error = reason("cannot set up " + link.device);
         close_link(link);
         return -1;

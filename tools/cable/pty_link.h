@@ -15,7 +15,7 @@ struct PtyLink {
 // Makes the pseudo-terminal (raw, 9,600 bit/s) and the link at path. A link
 // already at path is replaced; any other file there is left alone and is an
 // error. 0, or -1 with a reason in error.
-int open_link(const std::string& path, PtyLink& link, std::string& error);
+int open_link(const std::string& path, PtyLink& link, bool read_count, std::string& error);
 // Removes the link (when it still leads to this cable) and closes the
 // pseudo-terminal.
 void close_link(PtyLink& link);

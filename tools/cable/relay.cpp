@@ -21,8 +21,8 @@ int64_t now_ns() {
 
 }  // namespace
 
-Relay::Relay(PtyLink& a, PtyLink& b, int64_t delay_ns, Noise& noise)
-    : ends_{&a, &b}, directions_{Direction(delay_ns), Direction(delay_ns)}, noise_(noise) {}
+Relay::Relay(PtyLink& a, PtyLink& b, int64_t delay_ns, Noise& noise, bool read_count)
+    : ends_{&a, &b}, directions_{Direction(delay_ns), Direction(delay_ns)}, noise_(noise), read_count_(read_count) {}
 
 int Relay::run(const volatile sig_atomic_t* stop, const sigset_t* wait_mask, std::string& error) {
     while (!*stop) {
@@ -103,7 +103,7 @@ int Relay::read_end(int index, std::string& error) {
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (read_counts_[index] != published) publish_read_count(end.master, read_counts_[index]);
+            if (read_count_ && read_counts_[index] != published) publish_read_count(end.master, read_counts_[index]);
             return 0;
         }
         error = end.path + ": the pseudo-terminal was closed";

@@ -22,7 +22,8 @@ public:
     // this often; a lone byte arrives on its time.
     static constexpr int64_t kBatchNs = 1000000;
 
-    Relay(PtyLink& a, PtyLink& b, int64_t delay_ns, Noise& noise);
+    // read_count: publish how much of each end's bytes has been read.
+    Relay(PtyLink& a, PtyLink& b, int64_t delay_ns, Noise& noise, bool read_count = true);
 
     // Runs until *stop is set by a signal, which only wait_mask lets in
     // (during the wait). 0, or -1 with a reason in error.
@@ -42,4 +43,5 @@ private:
     bool held_[2] = {false, false};
     uint32_t read_counts_[2] = {0, 0};  // bytes read from each end, as published
     Noise& noise_;
+    bool read_count_;
 };
