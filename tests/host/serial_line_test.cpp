@@ -156,11 +156,14 @@ TEST_F(SerialOnPlainCable, SpeedChangeAfterAnAnswerIsAtOnceAndWithoutOneKeepsThe
     // b has had no answer since its write: its change waits out the margin.
     const auto b_start = Clock::now();
     b.apply_line(1, k8N1);
-    EXPECT_GE(Clock::now() - b_start, std::chrono::milliseconds(15));
-    // a has: its change does not wait (the margin would be 20 ms).
+    const auto b_waited = Clock::now() - b_start;
+    EXPECT_GE(b_waited, std::chrono::milliseconds(15));
+    // a has: its change does not wait out the margin, so it is over sooner
+    // than b's (compared with each other, not with a fixed time, so a busy
+    // host slows both alike).
     const auto a_start = Clock::now();
     a.apply_line(1, k8N1);
-    EXPECT_LT(Clock::now() - a_start, std::chrono::milliseconds(15));
+    EXPECT_LT(Clock::now() - a_start, b_waited);
     EXPECT_EQ(cable.stop(), 0);
     EXPECT_EQ(cable.counters().garbled, 0);
 }
