@@ -29,9 +29,10 @@ int fail(const std::string& reason) {
     return 2;
 }
 
-// Without --comN the host's own serial ports; with them exactly those given,
-// where a path that does not exist is an absent port.
-void open_ports(const host::HostOptions& options, std::unique_ptr<pc::SerialLine> (&lines)[4]) {
+// Without --comN the host's own serial ports; with them exactly those given.
+// A path that does not exist is a port the BIOS did not find, whose line
+// waits for its device.
+void open_ports(const host::HostOptions& options, std::unique_ptr<pc::SerialLine> (&lines)[4], bool (&unlisted)[4]) {
     std::string paths[4];
     if (options.ports_given) {
         for (int i = 0; i < 4; ++i) paths[i] = options.ports[i];
@@ -40,8 +41,17 @@ void open_ports(const host::HostOptions& options, std::unique_ptr<pc::SerialLine
         for (size_t i = 0; i < found.size() && i < 4; ++i) paths[i] = found[i];
     }
     for (int i = 0; i < 4; ++i) {
-        if (paths[i].empty() || access(paths[i].c_str(), F_OK) != 0) continue;
+        if (paths[i].empty()) continue;
+        unlisted[i] = access(paths[i].c_str(), F_OK) != 0 && errno == ENOENT;
         lines[i] = host::open_serial_line(paths[i]);
+    }
+}
+
+// Each port that cannot be used now, and why, before the screen hides it.
+void explain_ports(const std::unique_ptr<pc::SerialLine> (&lines)[4]) {
+    for (int i = 0; i < 4; ++i) {
+        char text[160];
+        if (lines[i] && lines[i]->describe(text, sizeof text) != 0) std::fprintf(stderr, "zanthir: COM%d %s\n", i + 1, text);
     }
 }
 
@@ -86,7 +96,9 @@ int main(int argc, char** argv) {
     if (!printer) return fail(error);
 
     std::unique_ptr<pc::SerialLine> lines[4];
-    open_ports(options, lines);
+    bool unlisted[4] = {};
+    open_ports(options, lines, unlisted);
+    explain_ports(lines);
 
     host::TerminalConsole console(STDIN_FILENO, STDOUT_FILENO, options.mono);
     if (console.open(&error) != 0) return fail(error);
@@ -97,7 +109,10 @@ int main(int argc, char** argv) {
     host::HostTerminator terminator;
     pc::Machine::Parts parts;
     parts.clock = &clock;
-    for (int i = 0; i < 4; ++i) parts.serial[i] = lines[i].get();
+    for (int i = 0; i < 4; ++i) {
+        parts.serial[i] = lines[i].get();
+        parts.serial_unlisted[i] = unlisted[i];
+    }
     parts.console = &console;
     parts.speaker = &speaker;
     parts.printer = printer.get();
