@@ -29,6 +29,12 @@ int fail(const std::string& reason) {
     return 2;
 }
 
+// An error that no option can mend (the terminal, for one).
+int fail_plainly(const std::string& reason) {
+    std::fprintf(stderr, "zanthir: %s\n", reason.c_str());
+    return 2;
+}
+
 // Without --comN the host's own serial ports; with them exactly those given.
 // A path that does not exist is a port the BIOS did not find, whose line
 // waits for its device.
@@ -84,6 +90,8 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    if (host::check_terminal(STDIN_FILENO, STDOUT_FILENO, &error) != 0) return fail_plainly(error);
+
     host::Drives drives;
     if (const int status = map_drives(options, drives); status != 0) return status;
 
@@ -101,7 +109,7 @@ int main(int argc, char** argv) {
     explain_ports(lines);
 
     host::TerminalConsole console(STDIN_FILENO, STDOUT_FILENO, options.mono);
-    if (console.open(&error) != 0) return fail(error);
+    if (console.open(&error) != 0) return fail_plainly(error);
     host::HostClock clock;
     host::AudioSpeaker speaker(clock, [&console] { console.bell(); });
     speaker.open();

@@ -1,6 +1,8 @@
 #include "host/options.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
@@ -11,11 +13,26 @@ namespace host {
 
 namespace {
 
-// 0 when the path is a directory, otherwise the reason (an errno value).
+// 0 when the path is a directory, otherwise the reason (an errno value):
+// ENOENT when it does not exist, ENOTDIR when it is something else.
 int directory_refusal(const std::string& path) {
     struct stat st;
-    if (stat(path.c_str(), &st) != 0) return errno;
+    if (stat(path.c_str(), &st) != 0) return errno == ENOTDIR ? ENOENT : errno;
     return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+}
+
+// A port's path that exists but is no terminal device (a file, a folder,
+// /dev/null) can never be a serial line. A path that does not exist is a
+// port waited for, and one that cannot be opened now is explained later.
+bool is_no_terminal(const char* path) {
+    struct stat st;
+    if (stat(path, &st) != 0) return false;
+    if (!S_ISCHR(st.st_mode)) return true;
+    const int fd = open(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool terminal = isatty(fd);
+    close(fd);
+    return !terminal;
 }
 
 // "--name VALUE" or "--name=VALUE": the value, or nullptr with i unchanged.
@@ -48,8 +65,10 @@ int parse_drive(const char* value, HostOptions& options, std::string& error) {
     }
     const std::string directory = value + 2;
     if (const int reason = directory_refusal(directory); reason != 0) {
-        error = reason == ENOENT ? "drive " + std::string(1, letter) + ": directory '" + directory + "' does not exist"
-                                 : std::string(1, letter) + "=" + directory + ": " + std::strerror(reason);
+        const std::string drive = "drive " + std::string(1, letter) + ": ";
+        if (reason == ENOENT) error = drive + "directory '" + directory + "' does not exist";
+        else if (reason == ENOTDIR) error = drive + "'" + directory + "' is not a directory";
+        else error = std::string(1, letter) + "=" + directory + ": " + std::strerror(reason);
         return -1;
     }
     options.drives.push_back(DriveOption{letter, directory});
@@ -69,6 +88,14 @@ int parse_options(int argc, const char* const* argv, HostOptions& options, std::
             const char* value = option_value(argc, argv, i, name.c_str());
             if (!value || !*value) {
                 error = name + " wants a device path";
+                return -1;
+            }
+            if (!options.ports[port].empty()) {
+                error = name + " is given twice";
+                return -1;
+            }
+            if (is_no_terminal(value)) {
+                error = name + " " + value + " is not a terminal device";
                 return -1;
             }
             options.ports_given = true;
