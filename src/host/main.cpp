@@ -13,6 +13,8 @@
 #include "host/audio_speaker.h"
 #include "host/clock.h"
 #include "host/drives.h"
+#include "host/network_line.h"
+#include "host/network_port.h"
 #include "host/options.h"
 #include "host/printer.h"
 #include "host/serial_line.h"
@@ -47,7 +49,7 @@ void open_ports(const host::HostOptions& options, std::unique_ptr<pc::SerialLine
         for (size_t i = 0; i < found.size() && i < 4; ++i) paths[i] = found[i];
     }
     for (int i = 0; i < 4; ++i) {
-        if (paths[i].empty()) continue;
+        if (paths[i].empty() || host::is_network_port(paths[i])) continue;
         unlisted[i] = access(paths[i].c_str(), F_OK) != 0 && errno == ENOENT;
         lines[i] = host::open_serial_line(paths[i]);
     }
@@ -104,6 +106,7 @@ int main(int argc, char** argv) {
     if (!printer) return fail(error);
 
     std::unique_ptr<pc::SerialLine> lines[4];
+    if (host::open_network_ports(options.ports, lines, &error) != 0) return fail(error);
     bool unlisted[4] = {};
     open_ports(options, lines, unlisted);
     explain_ports(lines);

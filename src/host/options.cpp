@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/network_port.h"
+
 namespace host {
 
 namespace {
@@ -90,11 +92,16 @@ int parse_options(int argc, const char* const* argv, HostOptions& options, std::
                 error = name + " wants a device path";
                 return -1;
             }
+            NetworkPort network;
+            if (is_network_port(value) && parse_network_port(value, network, error) != 0) {
+                error = name + " " + error;
+                return -1;
+            }
             if (!options.ports[port].empty()) {
                 error = name + " is given twice";
                 return -1;
             }
-            if (is_no_terminal(value)) {
+            if (!is_network_port(value) && is_no_terminal(value)) {
                 error = name + " " + value + " is not a terminal device";
                 return -1;
             }
@@ -132,13 +139,16 @@ int parse_options(int argc, const char* const* argv, HostOptions& options, std::
 
 void print_usage(std::FILE* out) {
     std::fputs(
-        "Usage: zanthir [--com1 PATH] ... [--com4 PATH] [--drive L=DIR]...\n"
+        "Usage: zanthir [--com1 PORT] ... [--com4 PORT] [--drive L=DIR]...\n"
         "               [--printer PATH|'|COMMAND'] [--mono] [--help] [--version]\n"
         "\n"
         "A file manager for two PCs joined by a null-modem serial cable.\n"
         "\n"
-        "  --comN PATH      serial device of port N (1-4); with any --comN exactly the\n"
-        "                   ports given exist. Default: the host's serial ports.\n"
+        "  --comN PORT      port N (1-4): a serial device PATH, tcp:HOST:PORT (connect\n"
+        "                   to another machine) or listen:[ADDR:]PORT (wait for one\n"
+        "                   connection, on 127.0.0.1 unless ADDR is given). With any\n"
+        "                   --comN exactly the ports given exist. Default: the\n"
+        "                   host's serial ports.\n"
         "  --drive L=DIR    drive L: is the directory DIR (repeatable). Default: C: is\n"
         "                   the current directory.\n"
         "  --printer PATH   printed bytes are appended to PATH;\n"

@@ -16,6 +16,8 @@
 #include "host/cable_read_count.h"
 #include "host/monotonic.h"
 #include "host/port_problems.h"
+#include "host/network_line.h"
+#include "host/network_port.h"
 #include "host/signals.h"
 
 namespace host {
@@ -302,6 +304,10 @@ void HostSerialLine::apply_line(uint16_t divisor, uint8_t line_control) {
 }
 
 std::unique_ptr<pc::SerialLine> open_serial_line(const std::string& path) {
+    if (is_network_port(path)) {
+        if (std::unique_ptr<pc::SerialLine> line = open_network_line(path, nullptr)) return line;
+        return std::make_unique<IdleSerialLine>();
+    }
     return std::make_unique<HostSerialLine>(path);
 }
 

@@ -81,7 +81,7 @@ CommandRun run_zanthir(const std::vector<std::string>& args) {
 TEST(CommandLine, HelpAndVersion) {
     const CommandRun help = run_zanthir({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: zanthir [--com1 PATH]", 0), 0u) << help.out;
+    EXPECT_EQ(help.out.rfind("Usage: zanthir [--com1 PORT]", 0), 0u) << help.out;
     EXPECT_NE(help.out.find("--printer"), std::string::npos);
     EXPECT_EQ(help.err, "");
     const CommandRun version = run_zanthir({"--version"});
