@@ -5,12 +5,20 @@
 // main menu; and, in the same run over the same cable, ZMODEM (sz and rz of
 // lrzsz on the two cable ends) moving the same file. Beside each: the CPU
 // share of each side during the transfer.
-// Goal: No Sync at least 0.98 of the line rate and faster than ZMODEM.
+// Beside the cable figure: No Sync with the serving zanthir writing a wire
+// trace (--trace), and No Sync over TCP on the loopback address (the
+// serving zanthir calling with tcp:, this process listening), without and
+// with the trace.
+// Goals: No Sync at least 0.98 of the line rate and faster than ZMODEM; the
+// trace costs no measurable throughput (within 2 % of the run without it).
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -33,6 +41,7 @@
 #include "frame/settings.h"
 #include "host/clock.h"
 #include "host/drives.h"
+#include "host/network_line.h"
 #include "host/serial_line.h"
 #include "host/serial_termios2.h"
 #include "link/pacing.h"
@@ -83,13 +92,20 @@ class Server {
 public:
     ~Server() { stop(); }
 
-    int start(const std::string& port, const std::string& drive) {
+    int start(const std::string& port, const std::string& drive, const std::string& trace) {
+        const std::string drive_option = "C=" + drive;
+        std::vector<const char*> argv = {"zanthir", "--com1", port.c_str(), "--drive", drive_option.c_str(),
+                                         "--printer", "/dev/null"};
+        if (!trace.empty()) {
+            argv.push_back("--trace");
+            argv.push_back(trace.c_str());
+        }
+        argv.push_back(nullptr);
         const pid_t pid = forkpty(&master_, nullptr, nullptr, nullptr);
         if (pid < 0) return -1;
         if (pid == 0) {
             setenv("TERM", "xterm-256color", 1);
-            execl(ZANTHIR_BIN, "zanthir", "--com1", port.c_str(), "--drive", ("C=" + drive).c_str(), "--printer",
-                  "/dev/null", static_cast<char*>(nullptr));
+            execv(ZANTHIR_BIN, const_cast<char* const*>(argv.data()));
             _exit(127);
         }
         pid_ = pid;
@@ -188,17 +204,28 @@ struct Requester {
 
 // One batch with one put_file, as the copy command sends it; the serving
 // zanthir's process is measured over the same time.
-Measure put_to_zanthir(const std::string& server_port, const std::string& server_drive, int method,
-                       const std::string& content) {
+// Over TCP the serving zanthir calls this process: its connection is taken
+// before the transfer, and seen closed once it has quit.
+void connection_taken(pc::SerialLine* line, bool taken) {
+    auto* network = dynamic_cast<host::NetworkSerialLine*>(line);
+    for (int i = 0; network && i < 10000 && network->connected() != taken; ++i) {
+        network->receive();
+        usleep(1000);
+    }
+}
+
+Measure put_to_zanthir(pc::SerialLine* line, const std::string& server_port, const std::string& server_drive,
+                       int method, const std::string& content, const std::string& trace = "") {
     Measure m;
     settings.transfer_method = static_cast<int16_t>(method);
     hand_down_settings();
     std::remove((server_drive + "/BIG.BIN").c_str());
     Server server;
-    if (server.start(server_port, server_drive) != 0) {
+    if (server.start(server_port, server_drive, trace) != 0) {
         std::fprintf(stderr, "bench_transfer: the serving zanthir did not start\n");
         return m;
     }
+    connection_taken(line, true);
     const double server_cpu = cpu_seconds(server.pid());
     const double cpu = now_of(CLOCK_THREAD_CPUTIME_ID);
     const double start = now_of(CLOCK_MONOTONIC);
@@ -215,6 +242,7 @@ Measure put_to_zanthir(const std::string& server_port, const std::string& server
     link_send_text(CMD_QUIT);
     link_wait_any();
     server.stop();
+    connection_taken(line, false);
     return m;
 }
 
@@ -279,10 +307,33 @@ double fraction(const Measure& m) {
     return m.ok && m.seconds > 0 ? static_cast<double>(kFileSize) / m.seconds / kWireBytesPerSecond : 0;
 }
 
+double bytes_per_second(const Measure& m) {
+    return m.ok && m.seconds > 0 ? static_cast<double>(kFileSize) / m.seconds : 0;
+}
+
 void report(const char* name, const Measure& m) {
-    std::printf("%-8s %8.2f s  %6.4f of 11,520 bytes/s  sender CPU %5.1f%%  receiver CPU %5.1f%%%s\n", name,
-                m.seconds, fraction(m), 100 * m.sender_cpu / (m.seconds > 0 ? m.seconds : 1),
+    std::printf("%-16s %8.2f s  %9.0f bytes/s  %6.4f of 11,520 bytes/s  sender CPU %5.1f%%  receiver CPU %5.1f%%%s\n",
+                name, m.seconds, bytes_per_second(m), fraction(m), 100 * m.sender_cpu / (m.seconds > 0 ? m.seconds : 1),
                 100 * m.receiver_cpu / (m.seconds > 0 ? m.seconds : 1), m.ok ? "" : "  (FAILED)");
+}
+
+// A free port on the loopback address, for this process to listen on.
+std::string free_loopback_port() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof a;
+    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
+    close(fd);
+    return std::to_string(ntohs(a.sin_port));
+}
+
+// How much slower the traced run was, in per cent of the run without it.
+double trace_cost(const Measure& plain, const Measure& traced) {
+    if (!plain.ok || !traced.ok || plain.seconds <= 0) return 100;
+    return 100 * (traced.seconds - plain.seconds) / plain.seconds;
 }
 
 }  // namespace
@@ -309,7 +360,7 @@ int main() {
         return 1;
     }
 
-    Measure no_sync, sync, zm;
+    Measure no_sync, sync, zm, cable_traced, tcp, tcp_traced;
     {
         Requester requester;
         if (requester.start(b, root + "/requester") != 0) {
@@ -319,10 +370,22 @@ int main() {
         // The server's settings say No Sync; the agreement takes the
         // requester's method when it is Sync.
         write_file(root + "/server/ZANTHIR.DAT", settings_file(1));
-        no_sync = put_to_zanthir(a, root + "/server", 1, content);
-        sync = put_to_zanthir(a, root + "/server", 2, content);
+        no_sync = put_to_zanthir(requester.line.get(), a, root + "/server", 1, content);
+        sync = put_to_zanthir(requester.line.get(), a, root + "/server", 2, content);
+        cable_traced = put_to_zanthir(requester.line.get(), a, root + "/server", 1, content, root + "/cable.trace");
     }
     zm = zmodem(a, b, root + "/requester", root + "/zmodem", content);
+    {
+        // This process listens; each serving zanthir calls it.
+        const std::string port = free_loopback_port();
+        Requester requester;
+        if (requester.start("listen:" + port, root + "/requester") != 0) {
+            std::fprintf(stderr, "bench_transfer: cannot set up the requesting machine over TCP\n");
+            return 1;
+        }
+        tcp = put_to_zanthir(requester.line.get(), "tcp:127.0.0.1:" + port, root + "/server", 1, content);
+        tcp_traced = put_to_zanthir(requester.line.get(), "tcp:127.0.0.1:" + port, root + "/server", 1, content, root + "/tcp.trace");
+    }
 
     kill(cable, SIGTERM);
     waitpid(cable, nullptr, 0);
@@ -333,7 +396,14 @@ int main() {
     report("No Sync", no_sync);
     report("Sync", sync);
     report("ZMODEM", zm);
+    report("No Sync, traced", cable_traced);
     std::printf("goal: No Sync at least 0.98 of the line rate: %s; faster than ZMODEM: %s\n",
                 fraction(no_sync) >= 0.98 ? "met" : "NOT met", fraction(no_sync) > fraction(zm) ? "met" : "NOT met");
+    std::printf("the same file over TCP on the loopback address (speed changes have no effect there):\n");
+    report("No Sync", tcp);
+    report("No Sync, traced", tcp_traced);
+    std::printf("trace cost: %+.1f %% on the cable, %+.1f %% over TCP; goal within 2 %% on the cable: %s\n",
+                trace_cost(no_sync, cable_traced), trace_cost(tcp, tcp_traced),
+                trace_cost(no_sync, cable_traced) <= 2 ? "met" : "NOT met");
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "host/audio_speaker.h"
 #include "host/clock.h"
 #include "host/drives.h"
+#include "host/monotonic.h"
 #include "host/network_line.h"
 #include "host/network_port.h"
 #include "host/options.h"
@@ -22,6 +23,7 @@
 #include "host/signals.h"
 #include "host/terminal_console.h"
 #include "host/terminator.h"
+#include "host/wire_trace.h"
 #include "pc/machine.h"
 
 namespace {
@@ -105,6 +107,10 @@ int main(int argc, char** argv) {
     std::unique_ptr<pc::Printer> printer = host::make_printer(printer_target, &error);
     if (!printer) return fail(error);
 
+    // Lives as long as the process: its last lines are written at exit.
+    static host::WireTrace trace(host::monotonic_us());
+    if (!options.trace.empty() && trace.open(options.trace, &error) != 0) return fail(error);
+
     std::unique_ptr<pc::SerialLine> lines[4];
     if (host::open_network_ports(options.ports, lines, &error) != 0) return fail(error);
     bool unlisted[4] = {};
@@ -114,6 +120,7 @@ int main(int argc, char** argv) {
     host::TerminalConsole console(STDIN_FILENO, STDOUT_FILENO, options.mono);
     if (console.open(&error) != 0) return fail_plainly(error);
     host::HostClock clock;
+    if (!options.trace.empty()) host::trace_lines(trace, clock, lines);
     host::AudioSpeaker speaker(clock, [&console] { console.bell(); });
     speaker.open();
 

@@ -123,6 +123,13 @@ int parse_options(int argc, const char* const* argv, HostOptions& options, std::
                 return -1;
             }
             options.printer = value;
+        } else if (is_option(arg, "--trace")) {
+            const char* value = option_value(argc, argv, i, "--trace");
+            if (!value || !*value) {
+                error = "--trace wants a file path";
+                return -1;
+            }
+            options.trace = value;
         } else if (std::strcmp(arg, "--mono") == 0) {
             options.mono = true;
         } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
@@ -140,7 +147,8 @@ int parse_options(int argc, const char* const* argv, HostOptions& options, std::
 void print_usage(std::FILE* out) {
     std::fputs(
         "Usage: zanthir [--com1 PORT] ... [--com4 PORT] [--drive L=DIR]...\n"
-        "               [--printer PATH|'|COMMAND'] [--mono] [--help] [--version]\n"
+        "               [--printer PATH|'|COMMAND'] [--trace FILE] [--mono]\n"
+        "               [--help] [--version]\n"
         "\n"
         "A file manager for two PCs joined by a null-modem serial cable.\n"
         "\n"
@@ -158,6 +166,7 @@ void print_usage(std::FILE* out) {
     std::fputs(default_printer_path().c_str(), out);
     std::fputs(
         "\n"
+        "  --trace FILE     append every byte each way and each speed change to FILE\n"
         "  --mono           monochrome screen\n"
         "  --help           this text\n"
         "  --version        the version\n",

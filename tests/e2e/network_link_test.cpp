@@ -2,12 +2,14 @@
 // cable: a real zanthir listening (listen:PORT) at its main menu and
 // link_requester (the program's own modules as the requesting machine)
 // calling it (tcp:HOST:PORT), each on a terminal read through a terminal
-// emulator. Files cross with content and date intact, and a connection cut
-// in the middle of a transfer is a line gone away that both ends get back.
+// emulator. Files cross with content and date intact; a connection cut in
+// the middle of a transfer is a line gone away that both ends get back; and
+// a wire trace of the serving machine reads back as the exchange went.
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -60,16 +62,24 @@ std::string read_file(const std::string& path) {
     return s.str();
 }
 
+std::vector<std::string> lines_of(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
 class NetworkLink : public ::testing::Test {
 protected:
     // The serving zanthir, listening on a port of its own, up to its main
     // menu.
-    void start_server() {
+    void start_server(const std::vector<std::string>& extra = {}) {
         server_dir_.file("ZANTHIR.DAT", settings_file());
         port_ = test::free_loopback_port();
         test::TerminalOptions options;
         options.args = {"--com1", "listen:" + std::to_string(port_), "--drive", "C=" + server_dir_.path(),
                         "--printer", scratch_.host_path("server-printer")};
+        options.args.insert(options.args.end(), extra.begin(), extra.end());
         ASSERT_EQ(server_.start(ZANTHIR_BIN, options), 0) << server_.error();
         ASSERT_TRUE(server_at_main_menu()) << server_.dump();
     }
@@ -176,6 +186,45 @@ TEST_F(NetworkLink, ConnectionCutMidTransferIsALineGoneAwayThatComesBack) {
 
     EXPECT_TRUE(begins(run(relay.port(), {"put", "C:/BIG.BIN", "C:/BIG.BIN"}), "put 0 bytes=100000"));
     EXPECT_TRUE(server_dir_.contents("BIG.BIN") == content);
+}
+
+// The serving machine's trace of a short exchange: the command speed set,
+// the caller's arrival, its quit command in and the answer out, each line
+// with its time in milliseconds, and everything written by the time the
+// program has ended. (Bytes close together may share a line: the bytes of
+// each direction are read back in order, whatever the folding.)
+TEST_F(NetworkLink, TraceOfAShortExchangeReadsBackLineByLine) {
+    const std::string trace = scratch_.host_path("wire.trace");
+    start_server({"--trace", trace});
+    EXPECT_TRUE(begins(run(port_, {"quit"}), "quit 0"));
+    ASSERT_TRUE(server_.wait_for_exit(10s)) << server_.dump();
+
+    const std::vector<std::string> lines = lines_of(trace);
+    ASSERT_GE(lines.size(), 6u) << read_file(trace);
+    EXPECT_EQ(lines[0].rfind("# zanthir wire trace, started ", 0), 0u);
+    EXPECT_EQ(lines[1], "# milliseconds, port, out (sent) or in (received), bytes in hex, as text");
+    EXPECT_EQ(lines[2].substr(13), " COM1 speed 19200 8N1");
+    EXPECT_EQ(lines[3].substr(13, 26), " COM1 connected to 127.0.0");
+    std::string in, out;
+    double last_ms = 0;
+    for (size_t i = 2; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        ASSERT_EQ(line.find('.'), 9u) << line;  // milliseconds, right-aligned to the point
+        const double ms = std::stod(line.substr(0, 13));
+        EXPECT_GE(ms, last_ms) << line;
+        last_ms = ms;
+        if (i < 4) continue;
+        const std::string direction = line.substr(13, 10);
+        ASSERT_TRUE(direction == " COM1 in  " || direction == " COM1 out ") << line;
+        (direction == " COM1 in  " ? in : out) += line.substr(23, 48);
+    }
+    auto squeeze = [](std::string hex) {
+        hex.erase(std::remove(hex.begin(), hex.end(), ' '), hex.end());
+        return hex;
+    };
+    EXPECT_EQ(squeeze(in), "1B3F49") << read_file(trace);  // ESC ? I, the quit command
+    EXPECT_EQ(squeeze(out), "06") << read_file(trace);     // its ACK
+    EXPECT_EQ(lines.back().substr(73), "ACK") << "a lone control byte by its name";
 }
 
 }  // namespace
