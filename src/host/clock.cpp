@@ -26,6 +26,7 @@ int64_t HostClock::time_of_day_us() {
 // Sleeps in poll() until input arrives on a handle or the timeout passes;
 // an interrupted sleep simply ends early.
 void HostClock::wait(const int* handles, int count, int64_t timeout_us) {
+    if (idle_hook_) idle_hook_(idle_context_);
     pollfd fds[8];
     int n = 0;
     for (int i = 0; i < count && n < 8; ++i) {

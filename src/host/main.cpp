@@ -13,6 +13,9 @@
 #include "host/audio_speaker.h"
 #include "host/clock.h"
 #include "host/drives.h"
+#include "host/monotonic.h"
+#include "host/network_line.h"
+#include "host/network_port.h"
 #include "host/options.h"
 #include "host/printer.h"
 #include "host/serial_line.h"
@@ -20,6 +23,7 @@
 #include "host/signals.h"
 #include "host/terminal_console.h"
 #include "host/terminator.h"
+#include "host/wire_trace.h"
 #include "pc/machine.h"
 
 namespace {
@@ -29,9 +33,16 @@ int fail(const std::string& reason) {
     return 2;
 }
 
-// Without --comN the host's own serial ports; with them exactly those given,
-// where a path that does not exist is an absent port.
-void open_ports(const host::HostOptions& options, std::unique_ptr<pc::SerialLine> (&lines)[4]) {
+// An error that no option can mend (the terminal, for one).
+int fail_plainly(const std::string& reason) {
+    std::fprintf(stderr, "zanthir: %s\n", reason.c_str());
+    return 2;
+}
+
+// Without --comN the host's own serial ports; with them exactly those given.
+// A path that does not exist is a port the BIOS did not find, whose line
+// waits for its device.
+void open_ports(const host::HostOptions& options, std::unique_ptr<pc::SerialLine> (&lines)[4], bool (&unlisted)[4]) {
     std::string paths[4];
     if (options.ports_given) {
         for (int i = 0; i < 4; ++i) paths[i] = options.ports[i];
@@ -40,8 +51,17 @@ void open_ports(const host::HostOptions& options, std::unique_ptr<pc::SerialLine
         for (size_t i = 0; i < found.size() && i < 4; ++i) paths[i] = found[i];
     }
     for (int i = 0; i < 4; ++i) {
-        if (paths[i].empty() || access(paths[i].c_str(), F_OK) != 0) continue;
+        if (paths[i].empty() || host::is_network_port(paths[i])) continue;
+        unlisted[i] = access(paths[i].c_str(), F_OK) != 0 && errno == ENOENT;
         lines[i] = host::open_serial_line(paths[i]);
+    }
+}
+
+// Each port that cannot be used now, and why, before the screen hides it.
+void explain_ports(const std::unique_ptr<pc::SerialLine> (&lines)[4]) {
+    for (int i = 0; i < 4; ++i) {
+        char text[160];
+        if (lines[i] && lines[i]->describe(text, sizeof text) != 0) std::fprintf(stderr, "zanthir: COM%d %s\n", i + 1, text);
     }
 }
 
@@ -74,6 +94,8 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    if (host::check_terminal(STDIN_FILENO, STDOUT_FILENO, &error) != 0) return fail_plainly(error);
+
     host::Drives drives;
     if (const int status = map_drives(options, drives); status != 0) return status;
 
@@ -85,19 +107,30 @@ int main(int argc, char** argv) {
     std::unique_ptr<pc::Printer> printer = host::make_printer(printer_target, &error);
     if (!printer) return fail(error);
 
+    // Lives as long as the process: its last lines are written at exit.
+    static host::WireTrace trace(host::monotonic_us());
+    if (!options.trace.empty() && trace.open(options.trace, &error) != 0) return fail(error);
+
     std::unique_ptr<pc::SerialLine> lines[4];
-    open_ports(options, lines);
+    if (host::open_network_ports(options.ports, lines, &error) != 0) return fail(error);
+    bool unlisted[4] = {};
+    open_ports(options, lines, unlisted);
+    explain_ports(lines);
 
     host::TerminalConsole console(STDIN_FILENO, STDOUT_FILENO, options.mono);
-    if (console.open(&error) != 0) return fail(error);
+    if (console.open(&error) != 0) return fail_plainly(error);
     host::HostClock clock;
+    if (!options.trace.empty()) host::trace_lines(trace, clock, lines);
     host::AudioSpeaker speaker(clock, [&console] { console.bell(); });
     speaker.open();
 
     host::HostTerminator terminator;
     pc::Machine::Parts parts;
     parts.clock = &clock;
-    for (int i = 0; i < 4; ++i) parts.serial[i] = lines[i].get();
+    for (int i = 0; i < 4; ++i) {
+        parts.serial[i] = lines[i].get();
+        parts.serial_unlisted[i] = unlisted[i];
+    }
     parts.console = &console;
     parts.speaker = &speaker;
     parts.printer = printer.get();

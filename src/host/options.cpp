@@ -1,21 +1,40 @@
 #include "host/options.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
+#include "host/network_port.h"
+
 namespace host {
 
 namespace {
 
-// 0 when the path is a directory, otherwise the reason (an errno value).
+// 0 when the path is a directory, otherwise the reason (an errno value):
+// ENOENT when it does not exist, ENOTDIR when it is something else.
 int directory_refusal(const std::string& path) {
     struct stat st;
-    if (stat(path.c_str(), &st) != 0) return errno;
+    if (stat(path.c_str(), &st) != 0) return errno == ENOTDIR ? ENOENT : errno;
     return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+}
+
+// A port's path that exists but is no terminal device (a file, a folder,
+// /dev/null) can never be a serial line. A path that does not exist is a
+// port waited for, and one that cannot be opened now is explained later.
+bool is_no_terminal(const char* path) {
+    struct stat st;
+    if (stat(path, &st) != 0) return false;
+    if (!S_ISCHR(st.st_mode)) return true;
+    const int fd = open(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool terminal = isatty(fd);
+    close(fd);
+    return !terminal;
 }
 
 // "--name VALUE" or "--name=VALUE": the value, or nullptr with i unchanged.
@@ -48,8 +67,10 @@ int parse_drive(const char* value, HostOptions& options, std::string& error) {
     }
     const std::string directory = value + 2;
     if (const int reason = directory_refusal(directory); reason != 0) {
-        error = reason == ENOENT ? "drive " + std::string(1, letter) + ": directory '" + directory + "' does not exist"
-                                 : std::string(1, letter) + "=" + directory + ": " + std::strerror(reason);
+        const std::string drive = "drive " + std::string(1, letter) + ": ";
+        if (reason == ENOENT) error = drive + "directory '" + directory + "' does not exist";
+        else if (reason == ENOTDIR) error = drive + "'" + directory + "' is not a directory";
+        else error = std::string(1, letter) + "=" + directory + ": " + std::strerror(reason);
         return -1;
     }
     options.drives.push_back(DriveOption{letter, directory});
@@ -71,6 +92,19 @@ int parse_options(int argc, const char* const* argv, HostOptions& options, std::
                 error = name + " wants a device path";
                 return -1;
             }
+            NetworkPort network;
+            if (is_network_port(value) && parse_network_port(value, network, error) != 0) {
+                error = name + " " + error;
+                return -1;
+            }
+            if (!options.ports[port].empty()) {
+                error = name + " is given twice";
+                return -1;
+            }
+            if (!is_network_port(value) && is_no_terminal(value)) {
+                error = name + " " + value + " is not a terminal device";
+                return -1;
+            }
             options.ports_given = true;
             options.ports[port] = value;
         }
@@ -89,6 +123,13 @@ int parse_options(int argc, const char* const* argv, HostOptions& options, std::
                 return -1;
             }
             options.printer = value;
+        } else if (is_option(arg, "--trace")) {
+            const char* value = option_value(argc, argv, i, "--trace");
+            if (!value || !*value) {
+                error = "--trace wants a file path";
+                return -1;
+            }
+            options.trace = value;
         } else if (std::strcmp(arg, "--mono") == 0) {
             options.mono = true;
         } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
@@ -105,13 +146,17 @@ int parse_options(int argc, const char* const* argv, HostOptions& options, std::
 
 void print_usage(std::FILE* out) {
     std::fputs(
-        "Usage: zanthir [--com1 PATH] ... [--com4 PATH] [--drive L=DIR]...\n"
-        "               [--printer PATH|'|COMMAND'] [--mono] [--help] [--version]\n"
+        "Usage: zanthir [--com1 PORT] ... [--com4 PORT] [--drive L=DIR]...\n"
+        "               [--printer PATH|'|COMMAND'] [--trace FILE] [--mono]\n"
+        "               [--help] [--version]\n"
         "\n"
         "A file manager for two PCs joined by a null-modem serial cable.\n"
         "\n"
-        "  --comN PATH      serial device of port N (1-4); with any --comN exactly the\n"
-        "                   ports given exist. Default: the host's serial ports.\n"
+        "  --comN PORT      port N (1-4): a serial device PATH, tcp:HOST:PORT (connect\n"
+        "                   to another machine) or listen:[ADDR:]PORT (wait for one\n"
+        "                   connection, on 127.0.0.1 unless ADDR is given). With any\n"
+        "                   --comN exactly the ports given exist. Default: the\n"
+        "                   host's serial ports.\n"
         "  --drive L=DIR    drive L: is the directory DIR (repeatable). Default: C: is\n"
         "                   the current directory.\n"
         "  --printer PATH   printed bytes are appended to PATH;\n"
@@ -121,6 +166,7 @@ void print_usage(std::FILE* out) {
     std::fputs(default_printer_path().c_str(), out);
     std::fputs(
         "\n"
+        "  --trace FILE     append every byte each way and each speed change to FILE\n"
         "  --mono           monochrome screen\n"
         "  --help           this text\n"
         "  --version        the version\n",

@@ -15,9 +15,10 @@ struct DriveOption {
 
 struct HostOptions {
     bool ports_given = false;        // any --comN: exactly those ports exist
-    std::string ports[4];            // device path per COM port, "" for none
+    std::string ports[4];            // device path (or tcp:/listen: text) per COM port, "" for none
     std::vector<DriveOption> drives;  // in the order given
     std::string printer;             // PATH, or "|COMMAND"; "" for the default
+    std::string trace;               // where the wire trace is appended; "" for none
     bool mono = false;
     bool help = false;
     bool version = false;

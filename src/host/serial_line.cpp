@@ -1,7 +1,10 @@
 #include "host/serial_line.h"
 
 #include <fcntl.h>
+#include <linux/serial.h>
 #include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <termios.h>
@@ -12,6 +15,9 @@
 
 #include "host/cable_read_count.h"
 #include "host/monotonic.h"
+#include "host/port_problems.h"
+#include "host/network_line.h"
+#include "host/network_port.h"
 #include "host/signals.h"
 
 namespace host {
@@ -79,6 +85,10 @@ LineFormat line_format(uint16_t divisor, uint8_t line_control) {
 HostSerialLine::HostSerialLine(const std::string& path) : path_(path) {
     format_ = line_format(12, 0x03);
     fd_ = open_device();
+    if (fd_ < 0) {
+        hung_up_ = true;
+        next_reopen_us_ = monotonic_us() + kReopenIntervalUs;
+    }
     add_cleanup(&HostSerialLine::cleanup, this);
 }
 
@@ -98,33 +108,86 @@ void HostSerialLine::cleanup(void* self) {
     line->close_device();
 }
 
-// The device's own settings back, then closed (async-signal-safe).
+// The device's own settings back, its exclusive mode off (a pseudo-terminal
+// the cable keeps open would otherwise stay exclusive), then closed, which
+// drops the lock (async-signal-safe).
 void HostSerialLine::close_device() {
     while (tcsetattr(fd_, TCSANOW, &original_) != 0 && errno == EINTR) {
     }
+    if (original_serial_flags_ >= 0) {
+        serial_struct info{};
+        if (ioctl(fd_, TIOCGSERIAL, &info) == 0) {
+            info.flags = original_serial_flags_;
+            ioctl(fd_, TIOCSSERIAL, &info);
+        }
+        original_serial_flags_ = -1;
+    }
+    ioctl(fd_, TIOCNXCL);
     close(fd_);
     fd_ = -1;
 }
 
-// Raw, at the current format; bytes that arrived before the port was opened
-// are not this program's.
+// Raw, at the current format, held by this process alone; bytes that arrived
+// before the port was opened are not this program's.
 int HostSerialLine::open_device() {
     const int fd = open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return -1;
-    if (!isatty(fd) || tcgetattr(fd, &original_) != 0 || set_raw_line(fd, format_) != 0) {
+    if (fd < 0) {
+        problem_ = errno;
+        return -1;
+    }
+    if (take_device(fd) != 0) {
+        problem_ = errno;
         close(fd);
         return -1;
     }
+    problem_ = 0;
     tcflush(fd, TCIFLUSH);
+    ask_low_latency(fd);
     on_cable_ = cable_read_count(fd, &cable_count_target_) == 0;
     speed_change_guard_ns_ = is_pseudo_terminal(fd) ? kPtySpeedChangeGuardNs : kDeviceSpeedChangeGuardNs;
     return fd;
+}
+
+// A terminal, not locked by another program (flock, as other serial
+// programs take a port), its settings read and made raw, then exclusive
+// (TIOCEXCL: further opens fail, except a privileged one's). 0, or -1 with
+// errno saying why.
+int HostSerialLine::take_device(int fd) {
+    if (!isatty(fd)) {
+        errno = ENOTTY;
+        return -1;
+    }
+    while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EINTR) return -1;
+    }
+    if (tcgetattr(fd, &original_) != 0 || set_raw_line(fd, format_) != 0) return -1;
+    if (ioctl(fd, TIOCEXCL) != 0) {
+        // A terminal without an exclusive mode still has the lock.
+    }
+    return 0;
+}
+
+// Every block exchange waits for many short answers; a USB adapter's
+// latency timer would add milliseconds to each. Drivers without the flag
+// refuse it, and the line works as it is.
+void HostSerialLine::ask_low_latency(int fd) {
+    serial_struct info{};
+    if (ioctl(fd, TIOCGSERIAL, &info) != 0 || (info.flags & ASYNC_LOW_LATENCY)) return;
+    const int before = info.flags;
+    info.flags |= ASYNC_LOW_LATENCY;
+    if (ioctl(fd, TIOCSSERIAL, &info) == 0) original_serial_flags_ = before;
+}
+
+int HostSerialLine::describe(char* text, int size) const {
+    port_description(path_.c_str(), fd_ >= 0 ? 0 : problem_, text, size);
+    return fd_ >= 0 ? 0 : -1;
 }
 
 // The device went away (the cable ended, an adapter was pulled). The line is
 // idle until the device can be opened again.
 void HostSerialLine::hang_up() {
     if (fd_ >= 0) close_device();
+    problem_ = ENXIO;
     hung_up_ = true;
     next_reopen_us_ = monotonic_us() + kReopenIntervalUs;
 }
@@ -267,9 +330,11 @@ void HostSerialLine::apply_line(uint16_t divisor, uint8_t line_control) {
 }
 
 std::unique_ptr<pc::SerialLine> open_serial_line(const std::string& path) {
-    auto line = std::make_unique<HostSerialLine>(path);
-    if (line->is_open()) return line;
-    return std::make_unique<IdleSerialLine>();
+    if (is_network_port(path)) {
+        if (std::unique_ptr<pc::SerialLine> line = open_network_line(path, nullptr)) return line;
+        return std::make_unique<IdleSerialLine>();
+    }
+    return std::make_unique<HostSerialLine>(path);
 }
 
 }  // namespace host

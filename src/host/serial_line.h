@@ -16,14 +16,18 @@ namespace host {
 class HostSerialLine : public pc::SerialLine {
 public:
     static constexpr int kBufferSize = 4096;
-    // After a hangup (the cable went away) the device is tried again this
-    // often; meanwhile the line is idle.
+    // While the device cannot be opened (not there yet, held by another
+    // program, refused) and after a hangup (the cable went away, an adapter
+    // was pulled) it is tried again this often; meanwhile the line is idle.
     static constexpr int64_t kReopenIntervalUs = 500000;
 
-    // Opens the device at 9,600 bit/s 8N1, as the UART starts. is_open()
-    // tells whether that worked. The device gets the settings it had back
-    // when the line closes it: at destruction, at a hangup, and when the
-    // process ends (exit or a terminating signal).
+    // Opens the device at 9,600 bit/s 8N1, as the UART starts, and takes it
+    // for this process alone: an advisory lock (flock) that other serial
+    // programs honour, and the terminal's exclusive mode. A USB adapter is
+    // asked for low latency. is_open() tells whether that worked; describe()
+    // says why not. The device gets the settings it had back when the line
+    // closes it: at destruction, at a hangup, and when the process ends
+    // (exit or a terminating signal).
     explicit HostSerialLine(const std::string& path);
     ~HostSerialLine() override;
     HostSerialLine(const HostSerialLine&) = delete;
@@ -35,9 +39,12 @@ public:
     int receive() override;
     void apply_line(uint16_t divisor, uint8_t line_control) override;
     int wait_handle() const override { return fd_; }
+    int describe(char* text, int size) const override;
 
 private:
     int open_device();
+    int take_device(int fd);
+    void ask_low_latency(int fd);
     void close_device();
     static void cleanup(void* self);
     void wait_written_bytes();
@@ -51,7 +58,9 @@ private:
     std::string path_;
     int fd_ = -1;
     termios original_{};  // the device's settings before it was opened
-    bool hung_up_ = false;
+    int original_serial_flags_ = -1;  // before low latency was asked, or -1
+    int problem_ = 0;     // while closed: why the last open failed (errno)
+    bool hung_up_ = false;  // closed, and tried again when due
     int64_t next_reopen_us_ = 0;
     LineFormat format_;
     int64_t speed_change_guard_ns_ = 0;  // after the last write
@@ -80,8 +89,7 @@ public:
     void apply_line(uint16_t, uint8_t) override {}
 };
 
-// The line for a COM port's device path: an open device, or an idle line
-// when it cannot be opened as a terminal.
+// The line for a COM port's device path: the device, open or waited for.
 std::unique_ptr<pc::SerialLine> open_serial_line(const std::string& path);
 
 // The UART's line control value as a character frame at 115,200 / divisor.

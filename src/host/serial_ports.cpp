@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "host/taken_ports.h"
+
 namespace host {
 
 namespace {
@@ -44,9 +46,9 @@ std::vector<std::string> numbered_nodes(const std::string& dir, const std::strin
 
 // The kernel names a UART's type in sysfs; 0 means nothing answered at that
 // address. Without sysfs, the device itself is asked.
-bool uart_answers(const std::string& root, const std::string& device) {
+bool uart_answers(const std::string& sys_root, const std::string& device) {
     const std::string name = fs::path(device).filename().string();
-    std::ifstream type(root + "/sys/class/tty/" + name + "/type");
+    std::ifstream type(sys_root + "/class/tty/" + name + "/type");
     int value = 0;
     if (type && type >> value) return value != 0;
     const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -57,27 +59,25 @@ bool uart_answers(const std::string& root, const std::string& device) {
     return answers;
 }
 
-std::vector<std::string> usb_adapters(const std::string& root) {
+std::vector<std::string> usb_adapters(const std::string& dev_root) {
     std::vector<std::string> paths;
     std::error_code ec;
-    const std::string by_id = root + "/dev/serial/by-id";
+    const std::string by_id = dev_root + "/serial/by-id";
     if (fs::is_directory(by_id, ec)) {
         for (const auto& entry : fs::directory_iterator(by_id, ec)) paths.push_back(entry.path().string());
         std::sort(paths.begin(), paths.end());
         return paths;
     }
-    paths = numbered_nodes(root + "/dev", "ttyUSB");
-    for (auto& p : numbered_nodes(root + "/dev", "ttyACM")) paths.push_back(p);
+    paths = numbered_nodes(dev_root, "ttyUSB");
+    for (auto& p : numbered_nodes(dev_root, "ttyACM")) paths.push_back(p);
     return paths;
 }
 
-}  // namespace
-
-std::vector<std::string> discover_serial_ports(const std::string& root) {
+// Every candidate in order, each device once (by what its name resolves to).
+std::vector<std::string> candidates(const HostRoots& roots) {
     std::vector<std::string> ports;
-    std::vector<std::string> devices;  // what each port resolves to, to list a device once
+    std::vector<std::string> devices;
     auto add = [&](const std::string& path) {
-        if (ports.size() == kMaxPorts) return;
         std::error_code ec;
         fs::path device = fs::canonical(path, ec);
         const std::string key = ec ? path : device.string();
@@ -85,11 +85,39 @@ std::vector<std::string> discover_serial_ports(const std::string& root) {
         devices.push_back(key);
         ports.push_back(path);
     };
-    for (const auto& node : numbered_nodes(root + "/dev", "ttyS")) {
-        if (uart_answers(root, node)) add(node);
+    for (const auto& node : numbered_nodes(roots.dev, "ttyS")) {
+        if (uart_answers(roots.sys, node)) add(node);
     }
-    for (const auto& adapter : usb_adapters(root)) add(adapter);
+    for (const auto& adapter : usb_adapters(roots.dev)) add(adapter);
     return ports;
+}
+
+bool is_console(const std::string& path, const std::vector<std::string>& consoles) {
+    std::error_code ec;
+    const fs::path device = fs::canonical(path, ec);
+    const std::string name = (ec ? fs::path(path) : device).filename().string();
+    return std::find(consoles.begin(), consoles.end(), name) != consoles.end();
+}
+
+}  // namespace
+
+std::vector<std::string> discover_serial_ports(const HostRoots& roots) {
+    const std::vector<std::string> consoles = kernel_console_names(roots.sys, roots.proc);
+    std::vector<std::string> found;
+    for (const auto& path : candidates(roots)) {
+        if (!is_console(path, consoles)) found.push_back(path);
+    }
+    const std::vector<bool> held = held_by_other_processes(found, roots.proc);
+    std::vector<std::string> ports;
+    for (size_t i = 0; i < found.size() && ports.size() < kMaxPorts; ++i) {
+        if (!held[i]) ports.push_back(found[i]);
+    }
+    return ports;
+}
+
+std::vector<std::string> discover_serial_ports(const std::string& root) {
+    if (root.empty()) return discover_serial_ports(HostRoots{});
+    return discover_serial_ports(HostRoots{root + "/dev", root + "/sys", root + "/proc"});
 }
 
 }  // namespace host

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "host/cp437.h"
@@ -161,6 +162,19 @@ bool terminal_has_colours() {
     return terminfo_has_colours(1);
 }
 
+int check_terminal(int input_fd, int output_fd, std::string* error) {
+    if (!isatty(input_fd) || !isatty(output_fd)) return fail(error, "standard input and output must be a terminal");
+    if (terminfo_can_address_cursor(output_fd) == 0) {
+        const char* type = std::getenv("TERM");
+        if (error) {
+            *error = std::string("this terminal (TERM=") + (type ? type : "") +
+                     ") cannot move its cursor; Zanthir needs a full-screen terminal such as xterm";
+        }
+        return -1;
+    }
+    return 0;
+}
+
 TerminalConsole::TerminalConsole(int input_fd, int output_fd, bool force_mono)
     : input_fd_(input_fd), output_fd_(output_fd), force_mono_(force_mono) {
     std::memset(image_, 0, sizeof image_);
@@ -184,7 +198,7 @@ TerminalConsole::~TerminalConsole() {
 
 int TerminalConsole::open(std::string* error) {
     if (opened_) return 0;
-    if (!isatty(input_fd_) || !isatty(output_fd_)) return fail(error, "standard input and output must be a terminal");
+    if (check_terminal(input_fd_, output_fd_, error) != 0) return -1;
     if (tcgetattr(input_fd_, &original_modes_) != 0) return fail_call(error, "cannot read the terminal's modes");
 
     choose_character_set();
@@ -388,6 +402,9 @@ void TerminalConsole::check_signals() {
     }
     if (g_resize_pending) {
         g_resize_pending = 0;
+        // Keys typed while the notice hid the screen may still be unread
+        // when the screen comes back: they were typed blind all the same.
+        if (notice_shown_) drop_input();
         const int old_rows = rows_, old_columns = columns_;
         query_size();
         if (rows_ != old_rows || columns_ != old_columns) {
@@ -423,6 +440,7 @@ void TerminalConsole::show() {
     if (!have_image_ || !screen_ || restored_) return;
     if (!image_monochrome_ && image_page_ == 0) {
         leave_alternate_screen();
+        notice_shown_ = false;
         return;
     }
     const bool returning = !on_alternate_;
@@ -518,6 +536,15 @@ void TerminalConsole::fill_input() {
     }
 }
 
+void TerminalConsole::drop_input() {
+    do {
+        fill_input();
+        const bool full = input_count_ == static_cast<int>(sizeof input_);
+        consume(input_count_);
+        if (!full) return;
+    } while (true);
+}
+
 void TerminalConsole::consume(int count) {
     std::memmove(input_, input_ + count, static_cast<size_t>(input_count_ - count));
     input_count_ -= count;
@@ -533,6 +560,12 @@ int TerminalConsole::read_key() {
         fill_input();
         // More may be waiting behind a full buffer: look again at once.
         next_input_check_us_ = input_count_ > before ? now : now + kInputCheckUs;
+    }
+    if (notice_shown_) {
+        // The program's screen is hidden: a key typed blind must not act
+        // on it (the program itself runs on and serves the other machine).
+        drop_input();
+        return -1;
     }
     while (input_count_ > 0) {
         DecodedKey d = decode_key(input_, input_count_);

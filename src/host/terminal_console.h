@@ -6,7 +6,8 @@
 // opening. On a colour machine page 0 is the terminal's own screen: showing
 // it leaves the alternate screen, and the terminal shows what it had before
 // the program started. A terminal smaller than 80 x 25 shows a notice until
-// it is large enough again, then the whole screen comes back.
+// it is large enough again, then the whole screen comes back; keys typed
+// while the notice is up are dropped.
 //
 // Keys are read as raw bytes and decoded into BIOS key words; a lone Esc is
 // the Esc key after a short delay. The terminal's own modes come back at
@@ -31,6 +32,11 @@ namespace host {
 // Whether the terminal on standard output can show the PC colours. The
 // machine is monochrome when it cannot (or with --mono).
 bool terminal_has_colours();
+
+// Whether the program can run on this terminal: input and output are a
+// terminal, and its type can place the cursor anywhere (a type terminfo does
+// not know is taken for a VT100). 0, or -1 with a one-line reason.
+int check_terminal(int input_fd, int output_fd, std::string* error);
 
 class TerminalConsole : public pc::Console {
 public:
@@ -81,6 +87,7 @@ private:
     void draw_notice();
     void fill_input();
     void consume(int count);
+    void drop_input();  // every byte that has arrived
 
     int input_fd_;
     int output_fd_;

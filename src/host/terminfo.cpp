@@ -43,6 +43,19 @@ bool terminfo_has_colours(int fd) {
     return colours >= 8 && settable;
 }
 
+int terminfo_can_address_cursor(int fd) {
+    TERMINAL* current = cur_term;
+    int error = 0;
+    if (setupterm(nullptr, fd, &error) != OK) {
+        if (current) set_curterm(current);
+        return -1;
+    }
+    const bool addressable = present(tigetstr("cup"));
+    del_curterm(cur_term);
+    if (current) set_curterm(current);
+    return addressable ? 1 : 0;
+}
+
 int terminfo_string(const char* name, char* out, int size) {
     if (size <= 0) return -1;
     out[0] = '\0';

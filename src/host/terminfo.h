@@ -9,6 +9,10 @@ namespace host {
 // with a way to set them), as set up for the descriptor.
 bool terminfo_has_colours(int fd);
 
+// Whether the terminal type that TERM names can move its cursor to any
+// place (cup): 1 yes, 0 no, -1 when terminfo does not know the type.
+int terminfo_can_address_cursor(int fd);
+
 // A string capability of the current curses terminal without its padding,
 // NUL-terminated in out. Returns its length, or -1 when the terminal has none
 // (out is then empty).

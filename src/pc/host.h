@@ -22,6 +22,14 @@ public:
     virtual void apply_line(uint16_t divisor, uint8_t line_control) = 0;
     // Host handle that becomes readable when a byte arrives, or -1.
     virtual int wait_handle() const { return -1; }
+    // What the host has behind the line ("/dev/ttyUSB0") and, while it
+    // cannot be used, why ("/dev/ttyUSB0: not present (waiting for it)"):
+    // NUL-terminated in text, at most size - 1 characters. Returns 0 while
+    // the line is usable, -1 while it is not.
+    virtual int describe(char* text, int size) const {
+        if (size > 0) text[0] = '\0';
+        return 0;
+    }
 };
 
 // What the screen shows: the active page's 80 x 25 cells as character,

@@ -55,7 +55,10 @@ Machine::Machine(const Parts& parts)
       terminator_(parts.terminator),
       dos_(parts.dos),
       video_(parts.monochrome) {
-    for (int i = 0; i < kPorts; ++i) uarts_.emplace_back(parts.serial[i]);
+    for (int i = 0; i < kPorts; ++i) {
+        uarts_.emplace_back(parts.serial[i]);
+        unlisted_[i] = parts.serial_unlisted[i];
+    }
     for (int i = 0; i < kVectorCount; ++i) {
         vectors_[i] = FarPointer{static_cast<uint16_t>(0xFF53), kBiosSegment};  // BIOS dummy IRET
     }
@@ -78,7 +81,7 @@ uint16_t Machine::bios_data_word(uint16_t offset) const {
     // Words 0-6: base addresses of the serial ports the BIOS found.
     if (offset <= 6 && offset % 2 == 0) {
         const int port = offset / 2;
-        return uarts_[port].present() ? kPortBase[port] : 0;
+        return uarts_[port].present() && !unlisted_[port] ? kPortBase[port] : 0;
     }
     return 0;
 }

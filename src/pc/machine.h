@@ -35,6 +35,9 @@ public:
     struct Parts {
         Clock* clock = nullptr;              // required
         SerialLine* serial[kPorts] = {};     // nullptr: no such port
+        // A port whose device was absent at start: the BIOS did not find it
+        // (its table entry is 0), yet its line is there and waits for it.
+        bool serial_unlisted[kPorts] = {};
         Console* console = nullptr;
         Speaker* speaker = nullptr;
         Printer* printer = nullptr;
@@ -111,6 +114,7 @@ private:
     Dos* dos_;
     Video video_;
     std::vector<Uart> uarts_;
+    bool unlisted_[kPorts] = {};
 
     bool interrupts_enabled_ = true;
     bool in_service_ = false;

@@ -64,6 +64,11 @@ constexpr uint8_t kUartDataReady = 0x01;          // line status bit 0
 constexpr uint8_t kUartTransmitEmpty = 0x20;      // line status bit 5
 constexpr uint8_t kUartShiftEmpty = 0x40;         // line status bit 6
 
+// The host device behind serial port n (1..4) and, while it cannot be used,
+// why: NUL-terminated in text, at most size - 1 characters; "" for a port
+// with nothing behind it. Returns 0 while the port is usable, -1 otherwise.
+int host_port_description(int port, char* text, int size);
+
 // ---- BIOS ---------------------------------------------------------------
 
 // INT 1Ah AH=00h: ticks since midnight (1,193,182 / 65,536 per second),

@@ -28,6 +28,14 @@ uint16_t peek_word(uint16_t segment, uint16_t offset) {
     return segment == 0x40 ? machine().bios_data_word(offset) : 0;
 }
 
+int host_port_description(int port, char* text, int size) {
+    if (size <= 0) return -1;
+    text[0] = '\0';
+    if (port < 1 || port > Machine::kPorts) return -1;
+    const SerialLine* line = machine().uart(port).line();
+    return line ? line->describe(text, size) : -1;
+}
+
 uint32_t bios_ticks() { return machine().ticks(); }
 
 bool bios_key_waiting() { return machine().key_waiting(); }

@@ -3,6 +3,10 @@
 // during a wait on the link, and the terminal it gives back.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "program_session.h"
@@ -96,11 +100,18 @@ TEST_F(StartupExit, ASettingsFileGivesItsGoodFieldsAndDefaultsForTheRest) {
 TEST_F(StartupExit, ASavedManualPortIsOpenedWhateverPortsExist) {
     c_.file("ZANTHIR.DAT", std::string("\x02\x00\x03\x00\x01\x00\x01\x00\x01\x00\x01\x00", 12) +
                                std::string("ZANTHIR Set Up Data\0", 20));
-    ASSERT_TRUE(start({"--com1", "/dev/null"}, 3));
+    // COM1 is a terminal of its own that nobody answers on.
+    const int idle_master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(idle_master, 0);
+    ASSERT_EQ(grantpt(idle_master), 0);
+    ASSERT_EQ(unlockpt(idle_master), 0);
+    const std::string idle_port = ptsname(idle_master);
+    ASSERT_TRUE(start({"--com1", idle_port}, 3));
     ASSERT_TRUE(at_main_menu());
     EXPECT_EQ(term_.text(1, 7, 11), "Comm Port 3");
     ASSERT_TRUE(quit_with_esc());
     EXPECT_EQ(far_end_reads(2, 1000), cable_test::Bytes{0x06});
+    close(idle_master);
 }
 
 // A byte that starts no link command (such as the ACK of a machine that

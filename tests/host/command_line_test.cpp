@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "support/terminal_process.h"
+
 namespace {
 
 struct CommandRun {
@@ -79,7 +81,7 @@ CommandRun run_zanthir(const std::vector<std::string>& args) {
 TEST(CommandLine, HelpAndVersion) {
     const CommandRun help = run_zanthir({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: zanthir [--com1 PATH]", 0), 0u) << help.out;
+    EXPECT_EQ(help.out.rfind("Usage: zanthir [--com1 PORT]", 0), 0u) << help.out;
     EXPECT_NE(help.out.find("--printer"), std::string::npos);
     EXPECT_EQ(help.err, "");
     const CommandRun version = run_zanthir({"--version"});
@@ -113,9 +115,43 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"bad_drive", {"--drive", "C"}, "L=DIR"},
                       Refusal{"missing_drive_directory", {"--drive", "D=/no/such/zanthir/dir"}, "does not exist"},
                       Refusal{"bad_printer", {"--printer", "|"}, "--printer wants"},
-                      Refusal{"no_terminal",
-                              {"--drive", "C=/tmp", "--com1", "/no/such/port", "--printer", "/dev/null"},
-                              "must be a terminal"}),
+                      Refusal{"drive_not_a_directory",
+                              {"--drive", "D=" ZANTHIR_BIN},
+                              "drive D: '" ZANTHIR_BIN "' is not a directory"},
+                      Refusal{"repeated_port", {"--com2", "/no/such/a", "--com2=/no/such/b"}, "--com2 is given twice"},
+                      Refusal{"port_is_null_device", {"--com1", "/dev/null"}, "--com1 /dev/null is not a terminal device"},
+                      Refusal{"port_is_a_file", {"--com3", ZANTHIR_BIN}, "--com3 " ZANTHIR_BIN " is not a terminal device"},
+                      Refusal{"port_is_a_directory", {"--com4", "/tmp"}, "--com4 /tmp is not a terminal device"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Without a terminal nothing can be shown, and no option mends that: the
+// error does not send the user to --help. A port that does not exist is
+// no error (it is waited for), and is explained first.
+TEST(CommandLine, NoTerminalIsRefusedWithoutPointingToHelp) {
+    const CommandRun run =
+        run_zanthir({"--drive", "C=/tmp", "--com1", "/no/such/port", "--printer", "/dev/null"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("zanthir: standard input and output must be a terminal\n"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("--help"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+}
+
+// A terminal that cannot place its cursor cannot show the screens.
+TEST(CommandLine, ATerminalWithoutCursorAddressingIsRefused) {
+    test::TerminalProcess term;
+    test::TerminalOptions options;
+    options.args = {"--drive", "C=/tmp", "--com1", "/no/such/port", "--printer", "/dev/null"};
+    options.term = "dumb";
+    ASSERT_EQ(term.start(ZANTHIR_BIN, options), 0) << term.error();
+    ASSERT_TRUE(term.wait_for_exit()) << term.dump();
+    EXPECT_EQ(term.exit_status(), 2);
+    EXPECT_NE(term.error_output().find("zanthir: this terminal (TERM=dumb) cannot move its cursor; Zanthir needs a "
+                                       "full-screen terminal such as xterm\n"),
+              std::string::npos)
+        << term.error_output();
+    EXPECT_EQ(term.error_output().find("--help"), std::string::npos);
+    EXPECT_FALSE(term.alternate_screen());
+    EXPECT_TRUE(term.terminal_in_line_mode());
+}
 
 }  // namespace

@@ -74,6 +74,19 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{{"--drive", "C=/no/such/dir/at/all"}, "does not exist"},
                       Refusal{{"--drive", "C=/tmp", "--drive", "c=/tmp"}, "given twice"},
                       Refusal{{"--printer"}, "--printer wants"}, Refusal{{"--printer", "|"}, "--printer wants"},
-                      Refusal{{"extra"}, "unknown option"}));
+                      Refusal{{"extra"}, "unknown option"},
+                      Refusal{{"--com2", "tcp:localhost"}, "--com2 'tcp:localhost' wants tcp:HOST:PORT"},
+                      Refusal{{"--com1", "listen:99999"}, "--com1 'listen:99999': the port must be a number"},
+                      Refusal{{"--trace"}, "--trace wants a file path"},
+                      Refusal{{"--trace="}, "--trace wants a file path"}));
+
+// A network port is kept as given (the line reads it); the trace file too.
+TEST(HostOptions, NetworkPortsAndTrace) {
+    Parsed p = parse({"--com1", "listen:5000", "--com2=tcp:[::1]:23", "--trace", "/tmp/wire.trace"});
+    ASSERT_EQ(p.result, 0) << p.error;
+    EXPECT_EQ(p.options.ports[0], "listen:5000");
+    EXPECT_EQ(p.options.ports[1], "tcp:[::1]:23");
+    EXPECT_EQ(p.options.trace, "/tmp/wire.trace");
+}
 
 }  // namespace

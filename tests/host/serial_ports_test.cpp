@@ -66,4 +66,63 @@ INSTANTIATE_TEST_SUITE_P(
         HostTree{{{"ttyS0", 0}}, {"ttyACM0", "ttyUSB10", "ttyUSB2", "ttyUSBx"}, {}, {"ttyUSB2", "ttyUSB10", "ttyACM0"}},
         HostTree{{}, {}, {}, {}}));
 
+// The kernel's console and ports other processes hold are never offered;
+// the ports after them move up.
+class SerialPortsTaken : public SerialPorts {
+protected:
+    void make_uart(const std::string& name) {
+        std::ofstream(root + "/dev/" + name) << "";
+        fs::create_directories(root + "/sys/class/tty/" + name);
+        std::ofstream(root + "/sys/class/tty/" + name + "/type") << 4 << "\n";
+    }
+    void make_adapter(const std::string& node, const std::string& id) {
+        std::ofstream(root + "/dev/" + node) << "";
+        fs::create_directories(root + "/dev/serial/by-id");
+        fs::create_symlink("../../" + node, root + "/dev/serial/by-id/" + id);
+    }
+    // Process pid has the file open as descriptor fd.
+    void hold(const std::string& pid, int fd, const std::string& path) {
+        fs::create_directories(root + "/proc/" + pid + "/fd");
+        fs::create_symlink(path, root + "/proc/" + pid + "/fd/" + std::to_string(fd));
+    }
+    std::vector<std::string> under_dev(const std::vector<std::string>& names) {
+        std::vector<std::string> paths;
+        for (const auto& n : names) paths.push_back(root + "/dev/" + n);
+        return paths;
+    }
+};
+
+TEST_F(SerialPortsTaken, TheConsoleNamedBySysfsIsLeftOut) {
+    for (const char* n : {"ttyS0", "ttyS1", "ttyS2"}) make_uart(n);
+    fs::create_directories(root + "/sys/class/tty/console");
+    std::ofstream(root + "/sys/class/tty/console/active") << "tty0 ttyS1\n";
+    EXPECT_EQ(host::discover_serial_ports(root), under_dev({"ttyS0", "ttyS2"}));
+}
+
+TEST_F(SerialPortsTaken, ConsolesOnTheKernelCommandLineAreLeftOut) {
+    for (const char* n : {"ttyS0", "ttyS1", "ttyS2", "ttyS3", "ttyS4"}) make_uart(n);
+    make_adapter("ttyUSB0", "usb-Alpha-if00");
+    fs::create_directories(root + "/proc");
+    std::ofstream(root + "/proc/cmdline")
+        << "BOOT_IMAGE=/vmlinuz root=/dev/sda1 console=tty0 console=ttyS0,115200n8 console=/dev/ttyUSB0 quiet\n";
+    EXPECT_EQ(host::discover_serial_ports(root), under_dev({"ttyS1", "ttyS2", "ttyS3", "ttyS4"}));
+}
+
+TEST_F(SerialPortsTaken, APortAnotherProcessHoldsIsSkippedByAnyName) {
+    for (const char* n : {"ttyS0", "ttyS1"}) make_uart(n);
+    make_adapter("ttyUSB0", "usb-Alpha-if00");
+    make_adapter("ttyUSB1", "usb-Beta-if00");
+    hold("812", 0, "/dev/null");
+    hold("812", 3, root + "/dev/ttyS0");
+    hold("4400", 7, root + "/dev/ttyUSB0");  // the adapter under its kernel name
+    std::ofstream(root + "/proc/version") << "";
+    EXPECT_EQ(host::discover_serial_ports(root), under_dev({"ttyS1", "serial/by-id/usb-Beta-if00"}));
+}
+
+TEST_F(SerialPortsTaken, ThisProcessHoldingAPortDoesNotHideIt) {
+    make_uart("ttyS0");
+    hold(std::to_string(getpid()), 5, root + "/dev/ttyS0");
+    EXPECT_EQ(host::discover_serial_ports(root), under_dev({"ttyS0"}));
+}
+
 }  // namespace

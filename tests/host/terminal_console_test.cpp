@@ -241,7 +241,8 @@ TEST(TerminalConsolePages, PageZeroIsTheTerminalsOwnScreen) {
 }
 
 // Too small a terminal shows the notice; the page comes back whole when it
-// is large enough, with whatever changed meanwhile.
+// is large enough, with whatever changed meanwhile. Keys typed while the
+// notice hides the page never reach the program.
 TEST(TerminalConsolePages, SmallTerminalNoticeAndRecovery) {
     TerminalProcess t;
     start_demo(t);
@@ -249,12 +250,16 @@ TEST(TerminalConsolePages, SmallTerminalNoticeAndRecovery) {
     ASSERT_TRUE(t.wait_until([&] { return t.find_text("80 x 25") && t.find_text("60 x 20") && t.find_text("larger"); }))
         << t.dump();
     EXPECT_FALSE(t.find_text("Zanthir console demo")) << t.dump();
-    t.send_key(Key::kUp);  // keys still count while the notice shows
+    t.send_key(Key::kUp);
+    t.send("a");
     t.resize(25, 79);
     ASSERT_TRUE(t.wait_for_text_anywhere("79 x 25")) << t.dump();
+    t.send_key(Key::kEsc);
     t.resize(25, 80);
-    wait_for_demo_page(t, key_line(1, "4800"));
+    wait_for_demo_page(t, "KEYS 0000 LAST 0000");
     EXPECT_FALSE(t.find_text("80 x 25")) << t.dump();
+    t.send_key(Key::kDown);
+    wait_for_demo_page(t, key_line(1, "5000"));
 }
 
 // A larger terminal shows the page at its top left, the rest blank.
