@@ -8,10 +8,12 @@ constexpr int kBlockSize = 16384;
 
 // Sender: steps up to the checksum; the caller awaits the verdict.
 // Returns 0, or -1 when the receiver stopped answering after its ACK (180
-// ticks at any step from the agreement to the end signal): the UART is
-// then at command speed with its interrupt on, no checksum was sent, and
-// the block is to be taken as rejected (a receiver that is still there
-// answers SYN NAK).
+// ticks at any step from the agreement to the end signal) or announced a
+// divisor or method the settings do not offer (then before any speed
+// change): the UART is then at command speed with its interrupt on, no
+// checksum was sent, and the block is to be taken as rejected (a receiver
+// that is still there answers SYN NAK). As on the receiving side, bytes
+// already waiting when a step went out are not taken as its answer.
 int block_send(int length, const uint8_t* data);
 // Receiver: scans for SYN SOH or SYN SUB without a time limit; returns SOH
 // or SUB.
@@ -23,12 +25,17 @@ struct BlockResult {
     int length;                  // bytes stored in the buffer (0 when none)
     bool matched;                // checksums agreed
     bool sender_silent = false;  // a wait at the transfer speed ran out
+    bool before_data = false;    // ... before the data: no block was in flight
 };
 // Receiver, after SOH: buffer of kBlockSize bytes. A length of 0 or more
 // than kBlockSize is taken off the line but never matches; so does a block
 // whose sender stopped answering (180 ticks at any step from the length to
 // the checksum), after which the UART is at command speed and interrupts
-// are on.
+// are on. A block whose sender announces a divisor or method the settings
+// do not offer is refused before the data, at command speed: it never
+// matches and the speed is not changed. The sender's answers are taken
+// only from bytes that arrive after the step they answer went out: bytes
+// already waiting in the queue then are dropped.
 BlockResult block_receive(uint8_t* buffer);
 void block_ack();
 void block_nak();

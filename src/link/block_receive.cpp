@@ -1,5 +1,6 @@
 // The receiving side of one block exchange, after its header: length,
 // agreement, the data at the agreed speed, the checksum compared.
+#include "link/block_answers.h"
 #include "link/control_bytes.h"
 #include "link/link_settings.h"
 #include "link/protocol_hooks.h"
@@ -36,22 +37,25 @@ DataResult receive_data(uint8_t* buffer, int length, bool echo) {
 
 // The sender answers every step at once; one that does not within the
 // time limit has gone.
-constexpr BlockResult kSenderSilent = {0, false, true};
+constexpr BlockResult kSenderSilent = {0, false, true, true};
+// A divisor or method the settings do not offer: refused at command speed.
+constexpr BlockResult kAgreementRefused = {0, false, false, false};
 
 }  // namespace
 
 BlockResult block_receive(uint8_t* buffer) {
-    link_send_byte(ACK);
-    const int length = link_wait_word(kTransferWaitTicks);
+    const int length = await_answer_word(send_byte_answered(ACK));
     if (length < 0) return kSenderSilent;
 
-    link_send_word(static_cast<uint16_t>(transfer_divisor()));
-    const int their_divisor = link_wait_word(kTransferWaitTicks);
+    const int their_divisor = await_answer_word(send_word_answered(static_cast<uint16_t>(transfer_divisor())));
     if (their_divisor < 0) return kSenderSilent;
-    const int16_t divisor = agree(transfer_divisor(), static_cast<int16_t>(their_divisor));
-    link_send_word(static_cast<uint16_t>(transfer_method()));
-    const int their_method = link_wait_word(kTransferWaitTicks);
+    const int their_method = await_answer_word(send_word_answered(static_cast<uint16_t>(transfer_method())));
     if (their_method < 0) return kSenderSilent;
+    if (!transfer_divisor_allowed(static_cast<int16_t>(their_divisor)) ||
+        !transfer_method_allowed(static_cast<int16_t>(their_method))) {
+        return kAgreementRefused;
+    }
+    const int16_t divisor = agree(transfer_divisor(), static_cast<int16_t>(their_divisor));
     const int16_t method = agree(transfer_method(), static_cast<int16_t>(their_method));
 
     enter_transfer_speed(static_cast<uint16_t>(divisor));
@@ -65,8 +69,7 @@ BlockResult block_receive(uint8_t* buffer) {
     // tells it, if it is still there, to send the block again.
     if (!data.complete) return BlockResult{data.stored, false, true};
 
-    link_send_byte(kEndSignal);
-    const int checksum = link_wait_word(kTransferWaitTicks);
+    const int checksum = await_answer_word(send_byte_answered(kEndSignal));
     if (checksum < 0) return BlockResult{data.stored, false, true};
     const bool length_valid = length >= 1 && length <= kBlockSize;
     return BlockResult{data.stored, length_valid && checksum == block_checksum, false};

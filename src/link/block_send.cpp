@@ -1,5 +1,6 @@
 // The sending side of one block exchange: header, length, agreement, the
 // data at the agreed speed, the checksum.
+#include "link/block_answers.h"
 #include "link/control_bytes.h"
 #include "link/link_settings.h"
 #include "link/pacing.h"
@@ -39,21 +40,25 @@ int block_send(int length, const uint8_t* data) {
     link_send_byte(SOH);
     pacing_delay();
     link_wait_control();  // the receiver's ACK; the block goes on without it too
-    link_send_word(static_cast<uint16_t>(length));
+    const AnswerMark length_sent = send_word_answered(static_cast<uint16_t>(length));
 
     // The receiver answers every step at once; one that does not within the
     // time limit has gone.
-    const int their_divisor = link_wait_word(kTransferWaitTicks);
+    const int their_divisor = await_answer_word(length_sent);
     if (their_divisor < 0) return -1;
     const int16_t divisor = agree(transfer_divisor(), static_cast<int16_t>(their_divisor));
-    link_send_word(static_cast<uint16_t>(transfer_divisor()));
-    const int their_method = link_wait_word(kTransferWaitTicks);
+    const int their_method = await_answer_word(send_word_answered(static_cast<uint16_t>(transfer_divisor())));
     if (their_method < 0) return -1;
     const int16_t method = agree(transfer_method(), static_cast<int16_t>(their_method));
-    link_send_word(static_cast<uint16_t>(transfer_method()));
+    const AnswerMark method_sent = send_word_answered(static_cast<uint16_t>(transfer_method()));
+    // A speed or method the settings do not offer is not taken up.
+    if (!transfer_divisor_allowed(static_cast<int16_t>(their_divisor)) ||
+        !transfer_method_allowed(static_cast<int16_t>(their_method))) {
+        return -1;
+    }
 
     // The ready signal comes at the transfer speed: only its arrival counts.
-    if (link_wait_byte(kTransferWaitTicks) < 0) return -1;
+    if (await_answer_byte(method_sent) < 0) return -1;
 
     enter_transfer_speed(static_cast<uint16_t>(divisor));
     uint16_t sum = 0;

@@ -31,6 +31,15 @@ constexpr const char* transfer_speed_text(int16_t divisor) {
     return nullptr;
 }
 
+// What a block exchange accepts from the other side: the divisors and the
+// methods the settings offer, and nothing else.
+constexpr bool transfer_divisor_allowed(int16_t divisor) {
+    return transfer_speed_text(divisor) != nullptr;
+}
+constexpr bool transfer_method_allowed(int16_t method) {
+    return method == kMethodNoSync || method == kMethodSync;
+}
+
 // Serial port 1..4, used when the port is next opened.
 void set_link_port(int16_t port);
 int16_t link_port();

@@ -13,6 +13,11 @@ uint16_t next_index(uint16_t index) {
     return static_cast<uint16_t>(index + 1 == kReceiveQueueSize ? 0 : index + 1);
 }
 
+// Bytes from one index forward to another, around the ring.
+uint16_t distance(uint16_t from, uint16_t to) {
+    return static_cast<uint16_t>((to + kReceiveQueueSize - from) % kReceiveQueueSize);
+}
+
 }  // namespace
 
 bool queue_empty() {
@@ -23,6 +28,11 @@ int queue_get() {
     const uint8_t byte = g_queue[g_read_index];
     g_read_index = next_index(g_read_index);
     return byte;
+}
+
+// The bytes that came after the mark stay.
+void queue_drop_before(uint16_t mark) {
+    if (distance(g_read_index, mark) <= distance(g_read_index, g_write_index)) g_read_index = mark;
 }
 
 // A full queue keeps what it holds and drops the new byte: stepping the

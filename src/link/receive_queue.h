@@ -9,6 +9,9 @@ constexpr int kReceiveQueueSize = 8192;
 bool queue_empty();
 // The next byte 0..255; the caller has seen the queue not empty.
 int queue_get();
+// Main thread: drops the bytes ahead of a write index taken earlier (none
+// when they have already been read).
+void queue_drop_before(uint16_t mark);
 // Handler side: stores one byte at the write index.
 void queue_put(uint8_t byte);
 // Empties the queue (both indices to 0).

@@ -30,6 +30,13 @@ int send_blocks_untimed(int file);
 int receive_blocks_shown(int file, int attribute);
 int receive_blocks_to_file(int file);
 int receive_blocks_to_printer();
+// The serving machine's receiving streams: as above, but each header is
+// awaited at most 180 ticks, and a sender that falls silent before a
+// block's data ends the stream at once. kStreamSenderSilent when the
+// requester fell silent (the request is then abandoned).
+constexpr int kStreamSenderSilent = -2;
+int serve_blocks_to_file(int file);
+int serve_blocks_to_printer();
 // Bytes of the accepted blocks of the last receiving stream.
 uint32_t stream_received_total();
 // No stream received yet (total 0).

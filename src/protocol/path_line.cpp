@@ -1,11 +1,11 @@
 #include "protocol/path_line.h"
 
 #include "link/uart_driver.h"
-#include "protocol/link_commands.h"
+#include "protocol/request_waits.h"
 
-int receive_path_line(char* path) {
-    link_receive_line(path);
-    if (path[0] != '\0') return 0;
+PathLine receive_path_line(char* path) {
+    if (request_receive_line(path) < 0) return PathLine::kSilent;
+    if (path[0] != '\0') return PathLine::kPath;
     link_send_byte(NAK);
-    return -1;
+    return PathLine::kRefused;
 }

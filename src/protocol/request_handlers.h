@@ -1,29 +1,32 @@
 // The request server's handlers, one per link command letter, in one file
 // per group. Each takes its own lines from the link and answers; none shows
-// an error.
+// an error. Each returns 0 when the request was served (or refused), -1
+// when it was abandoned because the requester fell silent inside it: the
+// handler has then closed and, if it was being received, removed any file
+// it opened, and the dispatcher takes the screen back.
 #pragma once
 
 // serve_batch.cpp: the batch window and the quit request.
-void serve_batch_begin();
-void serve_batch_end();
-void serve_quit();
+int serve_batch_begin();
+int serve_batch_end();
+int serve_quit();
 // serve_dirs.cpp
-void serve_make_dir();
-void serve_remove_dir();
+int serve_make_dir();
+int serve_remove_dir();
 // serve_erase.cpp
-void serve_erase_file();
+int serve_erase_file();
 // serve_copy_print.cpp: work on this machine's own disks and printer.
-void serve_copy_on_remote();
-void serve_print_file();
+int serve_copy_on_remote();
+int serve_print_file();
 // serve_put_file.cpp, serve_get_file.cpp: file contents to and from here.
-void serve_put_file();
-void serve_get_file();
+int serve_put_file();
+int serve_get_file();
 // serve_print_data.cpp: printing across the link.
-void serve_print_data();
-void serve_get_print_data();
+int serve_print_data();
+int serve_get_print_data();
 // serve_tree.cpp, serve_file_lists.cpp: the tree and file list requests;
 // their listings come from files/ through listing_hooks.h.
-void serve_get_tree();
-void serve_list_entries();
-void serve_list_files();
-void serve_list_files_quiet();
+int serve_get_tree();
+int serve_list_entries();
+int serve_list_files();
+int serve_list_files_quiet();

@@ -3,34 +3,56 @@
 #include "protocol/request_server.h"
 
 #include "link/receive_queue.h"
-#include "link/uart_driver.h"
+#include "protocol/busy_window.h"
 #include "protocol/link_commands.h"
 #include "protocol/request_handlers.h"
+#include "protocol/request_waits.h"
 
-void request_poll() {
-    if (queue_empty()) return;
-    if (queue_get() == ESC) request_dispatch();
+namespace {
+
+int serve_letter(int letter) {
+    switch (letter) {
+    case 'A': return serve_batch_begin();
+    case 'B': return serve_batch_end();
+    case 'F': return serve_remove_dir();
+    case 'G': return serve_get_file();
+    case 'I': return serve_quit();
+    case 'N': return serve_make_dir();
+    case 'O': return serve_list_entries();
+    case 'P': return serve_list_files();
+    case 'Q': return serve_list_files_quiet();
+    case 'a': return serve_get_print_data();
+    case 'b': return serve_get_tree();
+    case 'c': return serve_print_data();
+    case 'd': return serve_print_file();
+    case 'e': return serve_copy_on_remote();
+    case 'f': return serve_erase_file();
+    case 'g': return serve_put_file();
+    default: return 0;
+    }
 }
 
-void request_dispatch() {
-    if (link_receive_byte() != '?') return;
-    switch (link_receive_byte()) {
-    case 'A': serve_batch_begin(); break;
-    case 'B': serve_batch_end(); break;
-    case 'F': serve_remove_dir(); break;
-    case 'G': serve_get_file(); break;
-    case 'I': serve_quit(); break;
-    case 'N': serve_make_dir(); break;
-    case 'O': serve_list_entries(); break;
-    case 'P': serve_list_files(); break;
-    case 'Q': serve_list_files_quiet(); break;
-    case 'a': serve_get_print_data(); break;
-    case 'b': serve_get_tree(); break;
-    case 'c': serve_print_data(); break;
-    case 'd': serve_print_file(); break;
-    case 'e': serve_copy_on_remote(); break;
-    case 'f': serve_erase_file(); break;
-    case 'g': serve_put_file(); break;
-    default: break;
+}  // namespace
+
+// Bytes ahead of a link command can only be dropped: they are taken all at
+// once, so a request behind them is answered at once. The pass is bounded
+// by the queue's size, so a line that never stops still lets the keyboard
+// be served between passes.
+void request_poll() {
+    for (int taken = 0; taken < kReceiveQueueSize && !queue_empty(); ++taken) {
+        if (queue_get() == ESC) {
+            request_dispatch();
+            return;
+        }
     }
+}
+
+// A request abandoned inside a batch abandons the batch too: its requester
+// has gone and will not close it, so the busy window goes with it, and the
+// machine is back at its main menu either way.
+void request_dispatch() {
+    if (request_receive_byte() != '?') return;
+    const int letter = request_receive_byte();
+    if (letter < 0) return;
+    if (serve_letter(letter) < 0) close_busy_window();
 }

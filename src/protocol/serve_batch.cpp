@@ -6,17 +6,20 @@
 #include "protocol/link_commands.h"
 #include "protocol/request_handlers.h"
 
-void serve_batch_begin() {
+int serve_batch_begin() {
     open_busy_window();
     link_send_byte(ACK);
+    return 0;
 }
 
-void serve_batch_end() {
+int serve_batch_end() {
     close_busy_window();
     link_send_byte(ACK);
+    return 0;
 }
 
-void serve_quit() {
+int serve_quit() {
     // Its first act is the ACK the requester waits for.
     program_exit();
+    return 0;
 }

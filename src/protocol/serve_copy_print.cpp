@@ -8,25 +8,30 @@
 #include "protocol/path_text.h"
 #include "protocol/request_handlers.h"
 
-void serve_copy_on_remote() {
+int serve_copy_on_remote() {
     char source[kLineBufferSize];
     char target[kLineBufferSize];
-    if (receive_path_line(source) != 0) return;
+    PathLine got = receive_path_line(source);
+    if (got != PathLine::kPath) return result_without_path(got);
     link_send_byte(ACK);
-    if (receive_path_line(target) != 0) return;
+    got = receive_path_line(target);
+    if (got != PathLine::kPath) return result_without_path(got);
     link_send_byte(ACK);
     upper_case_path(source);
     upper_case_path(target);
     copy_local_file(target, source);  // the requester does not learn the outcome
     link_send_crlf();
+    return 0;
 }
 
-void serve_print_file() {
+int serve_print_file() {
     char path[kLineBufferSize];
-    if (receive_path_line(path) != 0) return;
+    const PathLine got = receive_path_line(path);
+    if (got != PathLine::kPath) return result_without_path(got);
     link_send_byte(ACK);
     upper_case_path(path);
     print_local_file(path);  // prints nothing when the file does not open
     link_send_text(kTrailerMarker);
     link_send_crlf();
+    return 0;
 }

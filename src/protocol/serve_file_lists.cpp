@@ -6,40 +6,42 @@
 #include "protocol/link_commands.h"
 #include "protocol/listing_hooks.h"
 #include "protocol/request_handlers.h"
+#include "protocol/request_waits.h"
 
 namespace {
 
 using Scan = int (*)(const char* directory, const char* pattern);
 
-void serve_list(Scan scan) {
+int serve_list(Scan scan) {
     char directory[kLineBufferSize];
     char pattern[kLineBufferSize];
     link_send_byte(ACK);
-    link_receive_line(directory);
+    if (request_receive_line(directory) < 0) return -1;
     link_send_byte(ACK);
-    link_receive_line(pattern);
+    if (request_receive_line(pattern) < 0) return -1;
     link_send_byte(ACK);
     pacing_delay();
     scan(directory, pattern);
-    send_file_listing();
+    return send_file_listing();
 }
 
-void serve_list_in_window(Scan scan) {
+int serve_list_in_window(Scan scan) {
     const bool opened = open_busy_window();
-    serve_list(scan);
+    if (serve_list(scan) < 0) return -1;
     if (opened) close_busy_window();
+    return 0;
 }
 
 }  // namespace
 
-void serve_list_entries() {
-    serve_list_in_window(scan_all_entries);
+int serve_list_entries() {
+    return serve_list_in_window(scan_all_entries);
 }
 
-void serve_list_files() {
-    serve_list_in_window(scan_plain_files);
+int serve_list_files() {
+    return serve_list_in_window(scan_plain_files);
 }
 
-void serve_list_files_quiet() {
-    serve_list(scan_plain_files);
+int serve_list_files_quiet() {
+    return serve_list(scan_plain_files);
 }

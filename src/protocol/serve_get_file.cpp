@@ -12,38 +12,47 @@
 
 namespace {
 
-// Sends the open file after its size line, if the requester takes it.
-void send_file_with_size(int file) {
+// Sends the open file after its size line, if the requester takes it, and
+// closes it. -1 when the requester fell silent.
+int send_file_with_size(int file) {
     const int32_t length = pc::dos_seek(file, 0, pc::kSeekEnd);
     pc::dos_seek(file, 0, pc::kSeekStart);
     char size[kNameLineSize];
     size_text(static_cast<uint32_t>(length < 0 ? 0 : length), size);
     link_send_line(size);
-    if (link_wait_control() != ACK) {
+    const int answer = link_wait_control();
+    if (answer != ACK) {
         pc::dos_close(file);
-        return;
+        return answer < 0 ? -1 : 0;
     }
+    // A stream given up still ends with its marker and date and time, so
+    // the requester learns of it; a requester that has gone does not
+    // answer those either.
     send_blocks(file);
-    finish_sent_file(file);
+    return finish_sent_file(file);
 }
 
 }  // namespace
 
-void serve_get_file() {
+int serve_get_file() {
     link_send_byte(ACK);
     char path[kLineBufferSize];
-    if (receive_path_line(path) != 0) return;
+    const PathLine got = receive_path_line(path);
+    if (got != PathLine::kPath) return result_without_path(got);
     upper_case_path(path);
     link_send_byte(ACK);
     pacing_delay();
 
     link_send_line(path);
-    if (link_wait_control() == ACK) {
+    const int answer = link_wait_control();
+    if (answer < 0) return -1;
+    if (answer == ACK) {
         const int file = pc::dos_open(path, pc::kOpenRead);
         if (file < 0) link_send_text(kEndOfDataMarker);
-        else send_file_with_size(file);
+        else if (send_file_with_size(file) < 0) return -1;
     }
     link_send_text(kTrailerMarker);
     link_send_text(kTrailerMarker);
     link_send_crlf();
+    return 0;
 }

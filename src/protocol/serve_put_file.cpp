@@ -10,23 +10,38 @@
 #include "protocol/path_text.h"
 #include "protocol/request_handlers.h"
 
-void serve_put_file() {
+namespace {
+
+// The requester fell silent inside the file: what it sent is no file.
+int abandon_file(const char* path) {
+    pc::dos_delete(path);
+    return -1;
+}
+
+}  // namespace
+
+int serve_put_file() {
     link_send_byte(ACK);
     char path[kLineBufferSize];
-    if (receive_path_line(path) != 0) return;
+    const PathLine got = receive_path_line(path);
+    if (got != PathLine::kPath) return result_without_path(got);
     char name[kLineBufferSize];
     path_name_text(path, name, sizeof name);
     const int file = pc::dos_create(path, 0);
     if (file < 0) {
         link_send_byte(NAK);
-        return;
+        return 0;
     }
     link_send_byte(ACK);
     pacing_delay();
     link_send_crlf();
     link_send_line(name);
     // A stream the requester gave up is erased by the requester itself.
-    receive_blocks_to_file(file);
-    finish_received_file(file, path);
+    if (serve_blocks_to_file(file) == kStreamSenderSilent) {
+        pc::dos_close(file);
+        return abandon_file(path);
+    }
+    if (finish_received_file(file, path) < 0) return abandon_file(path);
     link_send_byte(ACK);
+    return 0;
 }

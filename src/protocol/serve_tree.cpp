@@ -6,6 +6,7 @@
 #include "protocol/link_commands.h"
 #include "protocol/listing_hooks.h"
 #include "protocol/request_handlers.h"
+#include "protocol/request_waits.h"
 
 namespace {
 
@@ -33,15 +34,18 @@ char agree_drive() {
 
 }  // namespace
 
-void serve_get_tree() {
+// Only the drive letter is awaited without a limit; every later wait ends
+// after 180 ticks and abandons the request.
+int serve_get_tree() {
     const bool opened = open_busy_window();
     const char letter = agree_drive();
     if (letter != 0) {
-        link_receive_byte();  // the requester's ACK
+        if (request_receive_byte() < 0) return -1;  // the requester's ACK
         const char drive_name[3] = {letter, ':', '\0'};
         scan_tree(drive_name);
         build_tree_lines();
-        send_tree_listing();
+        if (send_tree_listing() < 0) return -1;
     }
     if (opened) close_busy_window();
+    return 0;
 }

@@ -17,6 +17,7 @@ struct Receiver {
     Sink sink;
     int file;
     int attribute;  // progress texts; kNoProgress for none
+    bool timed;     // the serving machine's stream: every header awaited 180 ticks
 };
 
 // Write errors are not detected: the block is acknowledged all the same.
@@ -29,19 +30,23 @@ void store(const Receiver& r, int length) {
 }
 
 // The sender resends a rejected block at once, so after a block whose
-// sender fell silent the next header is awaited for 180 ticks only.
+// sender fell silent the next header is awaited for 180 ticks only. A
+// sender silent before a block's data has no block in flight to send
+// again: the serving machine's stream ends there.
 int receive_stream(const Receiver& r) {
     g_received_total = 0;
     bool last_rejected = false;
     bool sender_silent = false;
     for (;;) {
-        const int header = sender_silent ? block_header_wait_within(kControlWaitTicks) : block_header_wait();
-        if (header < 0) return -1;
+        const bool timed = r.timed || sender_silent;
+        const int header = timed ? block_header_wait_within(kControlWaitTicks) : block_header_wait();
+        if (header < 0) return r.timed ? kStreamSenderSilent : -1;
         // A sender ends a stream right after a rejection only when it gives
         // the file up.
         if (header == SUB) return last_rejected ? -1 : 0;
         show_state(r.attribute, kReceivingData);
         const BlockResult block = block_receive(block_buffer);
+        if (r.timed && block.sender_silent && block.before_data) return kStreamSenderSilent;
         sender_silent = block.sender_silent;
         last_rejected = !block.matched;
         if (block.matched) {
@@ -60,15 +65,23 @@ int receive_stream(const Receiver& r) {
 }  // namespace
 
 int receive_blocks_shown(int file, int attribute) {
-    return receive_stream(Receiver{Sink::kFile, file, attribute});
+    return receive_stream(Receiver{Sink::kFile, file, attribute, false});
 }
 
 int receive_blocks_to_file(int file) {
-    return receive_stream(Receiver{Sink::kFile, file, kNoProgress});
+    return receive_stream(Receiver{Sink::kFile, file, kNoProgress, false});
 }
 
 int receive_blocks_to_printer() {
-    return receive_stream(Receiver{Sink::kPrinter, -1, kNoProgress});
+    return receive_stream(Receiver{Sink::kPrinter, -1, kNoProgress, false});
+}
+
+int serve_blocks_to_file(int file) {
+    return receive_stream(Receiver{Sink::kFile, file, kNoProgress, true});
+}
+
+int serve_blocks_to_printer() {
+    return receive_stream(Receiver{Sink::kPrinter, -1, kNoProgress, true});
 }
 
 uint32_t stream_received_total() {

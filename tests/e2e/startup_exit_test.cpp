@@ -145,24 +145,24 @@ TEST_F(StartupExit, EndingGivesTheTerminalBackInLineMode) {
     EXPECT_EQ(far_end_reads(2, 1000), cable_test::Bytes{0x06});
 }
 
-// The Esc-intercept question during an untimed wait on the link: the other
-// machine starts a request and, once answered, sends nothing more, so the
-// program waits for the request's path line, at its main menu (erasing a
-// file) or behind its busy window (making a directory). Seeing the ACK and
+// The Esc-intercept question during an untimed wait on the link. The one
+// such wait of the serving machine is the drive letter of the tree request,
+// which the operator at the other machine types: the other machine starts
+// the request and, once answered with the current drive, sends nothing
+// more, so the program waits behind its busy window. Seeing the answer and
 // the screen, the test knows the wait has begun before it types a key.
 struct WaitCase {
     const char* name;
     char letter;           // of the request
-    const char* path;      // the line that finishes it
+    uint8_t first_answer;  // the serving machine's answer to it
+    const char* finish;    // the bytes that finish the request (Esc: cancelled)
     bool busy_window;      // the screen of the wait
-    bool path_exists_after;
 };
 
 void PrintTo(const WaitCase& c, std::ostream* out) { *out << c.name; }
 
 const WaitCase kWaits[] = {
-    {"erase_at_the_main_menu", 'f', "GONE.TXT", false, false},
-    {"make_dir_behind_the_busy_window", 'N', "NEWDIR", true, true},
+    {"drive_letter_behind_the_busy_window", 'b', 'C', "\x1b", true},
 };
 
 class InterceptedWait : public ProgramSession, public ::testing::WithParamInterface<WaitCase> {
@@ -174,7 +174,9 @@ protected:
         if (!far_end_writes({0x1B, 0x3F, static_cast<uint8_t>(GetParam().letter)})) {
             return ::testing::AssertionFailure() << "cannot write";
         }
-        if (far_end_reads(1) != cable_test::Bytes{0x06}) return ::testing::AssertionFailure() << "no ACK";
+        if (far_end_reads(1) != cable_test::Bytes{GetParam().first_answer}) {
+            return ::testing::AssertionFailure() << "no first answer";
+        }
         if (!shows_the_wait()) return ::testing::AssertionFailure() << "not the wait's screen\n" << term_.dump();
         return ::testing::AssertionSuccess();
     }
@@ -210,13 +212,12 @@ TEST_P(InterceptedWait, NGoesBackToTheSameWaitWithItsScreen) {
     ASSERT_TRUE(shows_the_wait()) << "the screen is back as it was\n" << term_.dump();
     EXPECT_TRUE(far_end_reads(1, 300).empty()) << "nothing sent while asking";
 
-    // Still in the same wait: the path line finishes the request.
-    std::string line = std::string(c.path) + "\r\n";
-    ASSERT_TRUE(far_end_writes(cable_test::Bytes(line.begin(), line.end())));
-    EXPECT_EQ(far_end_reads(2), (cable_test::Bytes{0x06, 0x06}));
+    // Still in the same wait: the requester's answer finishes the request.
+    const std::string finish = c.finish;
+    ASSERT_TRUE(far_end_writes(cable_test::Bytes(finish.begin(), finish.end())));
     ASSERT_TRUE(term_.wait_until([&] { return !term_.find_text("Processing Remote Request"); })) << term_.dump();
     ASSERT_TRUE(at_main_menu());
-    EXPECT_EQ(c_.exists(c.path), c.path_exists_after);
+    EXPECT_TRUE(far_end_reads(1, 300).empty()) << "a cancelled tree request is not answered";
     EXPECT_EQ(attribute(4, 30), 0x5E) << "no key typed during the wait reached the menu";
     EXPECT_EQ(attribute(14, 10), 0x0E);
     EXPECT_EQ(attribute(22, 10), 0x0E);
@@ -229,8 +230,7 @@ TEST_P(InterceptedWait, YesEndsTheProgram) {
     term_.send("Y");
     ASSERT_TRUE(e2e::ended_with_the_terminal_back(term_));
     EXPECT_EQ(far_end_reads(2, 1000), cable_test::Bytes{0x06});
-    EXPECT_TRUE(c_.exists("GONE.TXT")) << "the request was never finished";
-    EXPECT_FALSE(c_.exists("NEWDIR"));
+    EXPECT_TRUE(c_.exists("GONE.TXT")) << "nothing on the disk was touched";
 }
 
 INSTANTIATE_TEST_SUITE_P(Waits, InterceptedWait, ::testing::ValuesIn(kWaits),

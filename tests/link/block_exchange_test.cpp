@@ -343,18 +343,22 @@ TEST_F(BlockExchange, SenderComesBackWhenTheAgreementStops) {
 }
 
 TEST_F(BlockExchange, ReceiverComesBackWhenTheAgreementStops) {
+    // The sender's answers, each given once the receiver's step it answers
+    // is out; the sender then falls silent.
     struct {
         const char* name;
-        Bytes replies;  // after the header
-        Bytes sent;     // the receiver's answers
-    } cases[] = {{"NoLength", {}, {ACK}},
-                 {"NoDivisor", {0x00, 0x0A}, {ACK, 0x00, 0x01}},
-                 {"NoMethod", {0x00, 0x0A, 0x00, 0x01}, {ACK, 0x00, 0x01, 0x00, 0x01}}};
+        std::vector<std::pair<Bytes, Bytes>> steps;  // receiver's step, sender's answer
+        Bytes sent;                                  // the receiver's answers
+    } cases[] = {{"NoLength", {{{ACK}, {}}}, {ACK}},
+                 {"NoDivisor", {{{ACK}, {0x00, 0x0A}}, {{0x00, 0x01}, {}}}, {ACK, 0x00, 0x01}},
+                 {"NoMethod",
+                  {{{ACK}, {0x00, 0x0A}}, {{0x00, 0x01}, {0x00, 0x01}}, {{0x00, 0x01}, {}}},
+                  {ACK, 0x00, 0x01, 0x00, 0x01}}};
     std::vector<uint8_t> buffer(kBlockSize);
     for (const auto& c : cases) {
         line().clear_sent();
         line().inject({SYN, SOH});
-        line().inject(c.replies);
+        for (const auto& [step, answer] : c.steps) line().expect(step).reply(answer);
         ASSERT_EQ(block_header_wait(), SOH);
         const uint32_t start = ticks();
         const BlockResult r = block_receive(buffer.data());

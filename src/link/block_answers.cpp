@@ -1,0 +1,32 @@
+#include "link/block_answers.h"
+
+#include "link/pacing.h"
+#include "link/protocol_hooks.h"
+#include "link/receive_queue.h"
+#include "link/transfer_uart.h"
+#include "link/uart_driver.h"
+
+AnswerMark send_byte_answered(uint8_t byte) {
+    const AnswerMark mark = queue_write_index();
+    link_send_byte(byte);
+    return mark;
+}
+
+AnswerMark send_word_answered(uint16_t value) {
+    link_send_byte(static_cast<uint8_t>(value >> 8));
+    pacing_delay();
+    const AnswerMark mark = queue_write_index();
+    link_send_byte(static_cast<uint8_t>(value & 0xFF));
+    pacing_delay();
+    return mark;
+}
+
+int await_answer_byte(AnswerMark mark) {
+    queue_drop_before(mark);
+    return link_wait_byte(kTransferWaitTicks);
+}
+
+int await_answer_word(AnswerMark mark) {
+    queue_drop_before(mark);
+    return link_wait_word(kTransferWaitTicks);
+}

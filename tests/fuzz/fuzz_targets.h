@@ -1,0 +1,26 @@
+// The fuzz targets: one input each, run on a fresh test machine. A target
+// returns normally when the program came through; it reports and ends the
+// process when the program wedged or broke a rule (sanitizers report
+// memory and undefined-behaviour faults on their own).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace fuzz {
+
+// The input is what the requesting machine sends to the idle server. Once
+// it has ended and the server is idle again (a tree request still waiting
+// for its drive letter gets the Esc that cancels it), a fresh batch with
+// an erase request must be answered at once, byte for byte, and leave the
+// machine at its main menu with no file open.
+void request_server_one_input(const uint8_t* data, size_t size);
+
+// The first byte picks the listing (even: a file listing after its BEL;
+// odd: a tree listing, its BEL put in front); the rest is what the serving
+// machine sends. The receiver must come back within its time limits after
+// the input ends, with a table of at most 1,000 entries whose texts all end
+// inside their fields.
+void listing_receiver_one_input(const uint8_t* data, size_t size);
+
+}  // namespace fuzz
