@@ -141,29 +141,34 @@ bool HostDrive::volume_label(char name[pc::kDosNameSize]) {
     return !label_.empty();
 }
 
-bool HostDrive::examine(const std::string& directory, const std::string& name, HostEntry* e) const {
+bool HostDrive::examine(const std::string& directory, const std::string& name, HostEntry* e,
+                        struct stat* st) const {
     e->host_name = name;
     e->path = directory == "/" ? "/" + name : directory + "/" + name;
     e->real_path = e->path;
-    struct stat st;
-    if (lstat(e->path.c_str(), &st) < 0) return false;
-    if (S_ISLNK(st.st_mode)) {
+    if (lstat(e->path.c_str(), st) < 0) return false;
+    if (S_ISLNK(st->st_mode)) {
         e->real_path = real_path_of(e->path);
-        if (e->real_path.empty() || !inside(e->real_path) || ::stat(e->real_path.c_str(), &st) < 0) return false;
+        if (e->real_path.empty() || !inside(e->real_path) || ::stat(e->real_path.c_str(), st) < 0) return false;
     }
-    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return false;
-    e->entry = entry_for(e->entry.name, name, st);
+    if (!S_ISREG(st->st_mode) && !S_ISDIR(st->st_mode)) return false;
+    e->entry = entry_for(e->entry.name, name, *st);
     return true;
 }
 
-// Room for one more directory: the least recently used one goes.
-void HostDrive::make_room_for_scan(const std::string& directory) {
-    if (scans_.size() < kMaxScans || scans_.count(directory)) return;
-    auto oldest = scans_.begin();
-    for (auto it = scans_.begin(); it != scans_.end(); ++it) {
-        if (it->second.last_use < oldest->second.last_use) oldest = it;
+// The cached scan of a directory, made room for when it is new: the least
+// recently used one goes.
+HostDrive::Scan& HostDrive::scan_slot(const std::string& directory) {
+    auto slot = scans_.find(directory);
+    if (slot != scans_.end()) return slot->second;
+    if (scans_.size() >= kMaxScans) {
+        auto oldest = scans_.begin();
+        for (auto it = scans_.begin(); it != scans_.end(); ++it) {
+            if (it->second.last_use < oldest->second.last_use) oldest = it;
+        }
+        scans_.erase(oldest);
     }
-    scans_.erase(oldest);
+    return scans_[directory];
 }
 
 bool HostDrive::Scan::matches(const struct stat& dir_st) const {
@@ -172,15 +177,30 @@ bool HostDrive::Scan::matches(const struct stat& dir_st) const {
            changed.tv_nsec == dir_st.st_ctim.tv_nsec;
 }
 
-// The entries of the drive in a host directory, in host name order.
-int HostDrive::read_directory(const std::string& directory, std::vector<HostEntry>* found) const {
+// The entries of the drive in a host directory, in host name order. Without
+// details, a plain file or directory is taken at the directory entry's word
+// (names and kinds are all a lookup needs); links and entries of unknown
+// kind are examined either way, since only their targets tell whether they
+// belong to the drive.
+int HostDrive::read_directory(const std::string& directory, bool details, std::vector<HostEntry>* found) const {
     DIR* d = opendir(directory.c_str());
     if (!d) return dos_error(errno, pc::kDosPathNotFound);
     while (dirent* de = readdir(d)) {
         const std::string name = de->d_name;
         if (name == "." || name == "..") continue;
         HostEntry e;
-        if (examine(directory, name, &e)) found->push_back(std::move(e));
+        if (!details && de->d_type != DT_LNK && de->d_type != DT_UNKNOWN) {
+            if (de->d_type != DT_DIR && de->d_type != DT_REG) continue;
+            e.host_name = name;
+            e.path = directory == "/" ? "/" + name : directory + "/" + name;
+            e.real_path = e.path;
+            e.entry.attribute = de->d_type == DT_DIR ? pc::kAttrDirectory : pc::kAttrArchive;
+            if (name[0] == '.') e.entry.attribute |= pc::kAttrHidden;
+            found->push_back(std::move(e));
+            continue;
+        }
+        struct stat st;
+        if (examine(directory, name, &e, &st)) found->push_back(std::move(e));
     }
     closedir(d);
     std::sort(found->begin(), found->end(),
@@ -205,13 +225,11 @@ void HostDrive::name_entries(const std::string& directory, std::vector<HostEntry
               [](const HostEntry& a, const HostEntry& b) { return std::strcmp(a.entry.name, b.entry.name) < 0; });
 }
 
-int HostDrive::scan(const std::string& directory, bool fresh, const std::vector<HostEntry>** entries) {
+int HostDrive::scan(const std::string& directory, const struct stat& dir_st, bool fresh,
+                    const std::vector<HostEntry>** entries) {
     timespec now;
     clock_gettime(CLOCK_REALTIME, &now);
-    struct stat dir_st;
-    if (::stat(directory.c_str(), &dir_st) < 0) return dos_error(errno, pc::kDosPathNotFound);
-    make_room_for_scan(directory);
-    Scan& cached = scans_[directory];
+    Scan& cached = scan_slot(directory);
     cached.last_use = ++scan_clock_;
     if (!fresh && cached.matches(dir_st)) {
         *entries = &cached.entries;
@@ -219,7 +237,7 @@ int HostDrive::scan(const std::string& directory, bool fresh, const std::vector<
     }
 
     std::vector<HostEntry> found;
-    if (const int r = read_directory(directory, &found); r < 0) return r;
+    if (const int r = read_directory(directory, fresh, &found); r < 0) return r;
     name_entries(directory, &found);
 
     cached.inode = dir_st.st_ino;
@@ -231,26 +249,30 @@ int HostDrive::scan(const std::string& directory, bool fresh, const std::vector<
     return 0;
 }
 
-int HostDrive::find(const pc::DosPath& path, int depth, HostEntry* found) {
-    struct stat st;
-    if (::stat(root_.c_str(), &st) < 0) return -pc::kDosPathNotFound;
+int HostDrive::find(const pc::DosPath& path, int depth, HostEntry* found, struct stat* st, HostEntry* above) {
+    struct stat own;
+    if (st == nullptr) st = &own;
+    if (::stat(root_.c_str(), st) < 0) return -pc::kDosPathNotFound;
     found->host_name.clear();
     found->path = found->real_path = root_;
-    found->entry = entry_for("\\", "", st);
+    found->entry = entry_for("\\", "", *st);
     for (int i = 0; i < depth; ++i) {
         const bool last = i == depth - 1;
-        if (!(found->entry.attribute & pc::kAttrDirectory)) return -pc::kDosPathNotFound;
-        const std::string directory = found->real_path;
+        if (!S_ISDIR(st->st_mode)) return -pc::kDosPathNotFound;
         const std::vector<HostEntry>* entries = nullptr;
-        const int r = scan(directory, false, &entries);
+        const int r = scan(found->real_path, *st, false, &entries);
         if (r < 0) return r;
         auto it = std::find_if(entries->begin(), entries->end(),
                                [&](const HostEntry& e) { return std::strcmp(e.entry.name, path.part[i]) == 0; });
         if (it == entries->end()) return last ? -pc::kDosFileNotFound : -pc::kDosPathNotFound;
-        // Its details as they are now, not as the scan saw them.
+        // Its details as they are now, not as the scan saw them; the same
+        // look tells the next part's scan whether its listing still holds.
         HostEntry now;
-        std::strcpy(now.entry.name, it->entry.name);
-        if (!examine(directory, it->host_name, &now)) return last ? -pc::kDosFileNotFound : -pc::kDosPathNotFound;
+        std::memcpy(now.entry.name, it->entry.name, sizeof now.entry.name);
+        if (!examine(found->real_path, it->host_name, &now, st)) {
+            return last ? -pc::kDosFileNotFound : -pc::kDosPathNotFound;
+        }
+        if (last && above != nullptr) *above = std::move(*found);
         *found = std::move(now);
     }
     return 0;
@@ -274,15 +296,33 @@ bool HostDrive::is_open(int file) const {
 
 int HostDrive::list(const pc::DosPath& directory, std::vector<pc::DriveEntry>* entries) {
     HostEntry dir;
-    int r = find(directory, directory.depth, &dir);
+    struct stat st;
+    const int r = find(directory, directory.depth, &dir, &st);
     if (r < 0) return r == -pc::kDosFileNotFound ? -pc::kDosPathNotFound : r;
-    if (!(dir.entry.attribute & pc::kAttrDirectory)) return -pc::kDosPathNotFound;
+    return list_found(dir, st, entries);
+}
+
+// The entries of a directory found just now.
+int HostDrive::list_found(const HostEntry& dir, const struct stat& st, std::vector<pc::DriveEntry>* entries) {
+    if (!S_ISDIR(st.st_mode)) return -pc::kDosPathNotFound;
     const std::vector<HostEntry>* found = nullptr;
-    r = scan(dir.real_path, true, &found);
+    const int r = scan(dir.real_path, st, true, &found);
     if (r < 0) return r;
     entries->clear();
+    entries->reserve(found->size());
     for (const auto& e : *found) entries->push_back(e.entry);
     return 0;
+}
+
+// One walk down to the directory gives its own entry and its parent's too.
+int HostDrive::list_with_dots(const pc::DosPath& directory, pc::DriveEntry* self, pc::DriveEntry* parent,
+                              std::vector<pc::DriveEntry>* entries) {
+    HostEntry dir, above;
+    struct stat st;
+    if (find(directory, directory.depth, &dir, &st, &above) < 0) return -pc::kDosPathNotFound;
+    *self = dir.entry;
+    *parent = directory.depth > 1 ? above.entry : dir.entry;
+    return list_found(dir, st, entries);
 }
 
 int HostDrive::stat(const pc::DosPath& path, pc::DriveEntry* entry) {

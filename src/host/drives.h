@@ -30,6 +30,8 @@ public:
     bool readable() override;
     bool volume_label(char name[pc::kDosNameSize]) override;
     int list(const pc::DosPath& directory, std::vector<pc::DriveEntry>* entries) override;
+    int list_with_dots(const pc::DosPath& directory, pc::DriveEntry* self, pc::DriveEntry* parent,
+                       std::vector<pc::DriveEntry>* entries) override;
     int stat(const pc::DosPath& path, pc::DriveEntry* entry) override;
     int open(const pc::DosPath& path, bool write) override;
     int create(const pc::DosPath& path, bool read_only) override;
@@ -73,19 +75,27 @@ private:
 
     HostDrive(std::string root, std::string label) : root_(std::move(root)), label_(std::move(label)) {}
     bool inside(const std::string& real_path) const;
-    // Looks at one host entry: false when it is no part of the drive.
-    bool examine(const std::string& directory, const std::string& name, HostEntry* entry) const;
-    // The drive's entries in a host directory (by real path), with their DOS
-    // names, which stay the same for the run. Entries read from an earlier
-    // scan (fresh false) have their names right but maybe old sizes and times.
-    // The result stays valid until the next scan.
-    int scan(const std::string& directory, bool fresh, const std::vector<HostEntry>** entries);
-    void make_room_for_scan(const std::string& directory);
-    int read_directory(const std::string& directory, std::vector<HostEntry>* found) const;
+    // Looks at one host entry: false when it is no part of the drive. st is
+    // what it stands for, as stat tells it now.
+    bool examine(const std::string& directory, const std::string& name, HostEntry* entry,
+                 struct stat* st) const;
+    // The drive's entries in a host directory (by real path, dir_st its stat
+    // just now), with their DOS names, which stay the same for the run.
+    // A fresh scan reads the directory again with every entry's details;
+    // otherwise a settled earlier scan may answer, whose entries are sure
+    // only of their names and kinds. The result stays valid until the next
+    // scan.
+    int scan(const std::string& directory, const struct stat& dir_st, bool fresh,
+             const std::vector<HostEntry>** entries);
+    Scan& scan_slot(const std::string& directory);
+    int read_directory(const std::string& directory, bool details, std::vector<HostEntry>* found) const;
     void name_entries(const std::string& directory, std::vector<HostEntry>* found);
     // The entry at the first depth parts of path (depth 0: the root), with
-    // its details as they are now.
-    int find(const pc::DosPath& path, int depth, HostEntry* found);
+    // its details as they are now; st gets its stat and above, when given,
+    // the entry one part up (for depth above 0).
+    int find(const pc::DosPath& path, int depth, HostEntry* found, struct stat* st = nullptr,
+             HostEntry* above = nullptr);
+    int list_found(const HostEntry& dir, const struct stat& st, std::vector<pc::DriveEntry>* entries);
     // The real path of the directory that is to hold path's last part.
     int parent_of(const pc::DosPath& path, std::string* directory);
     bool is_open(int file) const;

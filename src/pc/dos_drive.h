@@ -47,6 +47,12 @@ public:
     virtual int list(const DosPath& directory, std::vector<DriveEntry>* entries) = 0;
     // One entry; the root reports itself as a directory named "\".
     virtual int stat(const DosPath& path, DriveEntry* entry) = 0;
+    // What a directory search lists for a subdirectory (depth above 0): the
+    // directory's own entry, its parent's (the directory's own again for one
+    // in the root), and its entries as list gives them. The default asks
+    // stat and list; a store may answer all three from one walk.
+    virtual int list_with_dots(const DosPath& directory, DriveEntry* self, DriveEntry* parent,
+                               std::vector<DriveEntry>* entries);
 
     // Opens an existing file (not a directory). Writing is allowed only when
     // asked for; the model has already refused writing to a read-only file.

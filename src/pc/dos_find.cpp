@@ -83,12 +83,13 @@ int Dos::load_listing(uint16_t id, Listing** listing) {
             label.attribute = kAttrVolume;
             fresh.entries.push_back(label);
         }
-    } else {
-        DriveEntry self, parent;
-        DosPath above = directory;
-        --above.depth;
-        if (store->stat(directory, &self) < 0) return -kDosPathNotFound;
-        if (above.depth == 0 || store->stat(above, &parent) < 0) parent = self;
+    }
+    std::vector<DriveEntry> entries;
+    DriveEntry self, parent;
+    const int r = directory.depth == 0 ? store->list(directory, &entries)
+                                       : store->list_with_dots(directory, &self, &parent, &entries);
+    if (r < 0) return r == -kDosFileNotFound ? -kDosPathNotFound : r;
+    if (directory.depth > 0) {
         std::strcpy(self.name, ".");
         std::strcpy(parent.name, "..");
         self.attribute = parent.attribute = kAttrDirectory;
@@ -96,9 +97,6 @@ int Dos::load_listing(uint16_t id, Listing** listing) {
         fresh.entries.push_back(self);
         fresh.entries.push_back(parent);
     }
-    std::vector<DriveEntry> entries;
-    const int r = store->list(directory, &entries);
-    if (r < 0) return r == -kDosFileNotFound ? -kDosPathNotFound : r;
     fresh.entries.insert(fresh.entries.end(), entries.begin(), entries.end());
     fresh.last_use = ++listing_clock_;
 

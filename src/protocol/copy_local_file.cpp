@@ -41,8 +41,11 @@ int copy_local_file(const char* target_path, const char* source_path) {
             break;
         }
     }
-    copy_file_time(source, target);
+    if (result == 0) copy_file_time(source, target);
     pc::dos_close(source);
     pc::dos_close(target);
+    // A copy that is not whole is no copy: its part goes, so that nothing
+    // passes for the file.
+    if (result < 0) pc::dos_delete(target_path);
     return result;
 }

@@ -144,11 +144,13 @@ struct Machine {
 
 class TwoMachineSession : public ::testing::Test {
 protected:
-    // Starts the cable and both programs (with these options after their
-    // own --com1, --drive and --printer), and waits for both main menus.
+    // Starts the cable (with its own options, such as --noise and --seed)
+    // and both programs (with these options after their own --com1, --drive
+    // and --printer), and waits for both main menus.
     ::testing::AssertionResult start(const std::vector<std::string>& local_options = {},
-                                     const std::vector<std::string>& remote_options = {}) {
-        if (cable_.start() != 0) return ::testing::AssertionFailure() << cable_.error_text();
+                                     const std::vector<std::string>& remote_options = {},
+                                     const std::vector<std::string>& cable_options = {}) {
+        if (cable_.start(cable_options) != 0) return ::testing::AssertionFailure() << cable_.error_text();
         if (::testing::AssertionResult r = launch(local_, cable_.path_a(), local_options); !r) return r;
         if (::testing::AssertionResult r = launch(remote_, cable_.path_b(), remote_options); !r) return r;
         if (::testing::AssertionResult r = local_.at_main_menu(1); !r) return r;

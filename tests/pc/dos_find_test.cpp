@@ -68,6 +68,36 @@ TEST_F(DosFind, EntriesCarrySizeTimeDateAndAttributes) {
     EXPECT_EQ(r, -pc::kDosNoMoreFiles);
 }
 
+// "." shows the directory itself and ".." its parent; one in the root has
+// no parent to show but itself.
+TEST_F(DosFind, DotEntriesCarryTheirDirectoriesTimes) {
+    c_.dir("DOS/TEMP/DEEP");
+    c_.time("DOS", 1991, 1, 1, 1, 1, 2).time("DOS/TEMP", 1992, 2, 2, 2, 2, 4);
+    c_.time("DOS/TEMP/DEEP", 1993, 3, 3, 3, 3, 6);
+    auto dos_date = [](int year, int month, int day) {
+        return static_cast<uint16_t>(((year - 1980) << 9) | (month << 5) | day);
+    };
+    struct Case {
+        const char* pattern;
+        uint16_t self;
+        uint16_t parent;
+    };
+    const Case cases[] = {
+        {"C:/DOS/*.*", dos_date(1991, 1, 1), dos_date(1991, 1, 1)},
+        {"C:/DOS/TEMP/*.*", dos_date(1992, 2, 2), dos_date(1991, 1, 1)},
+        {"C:/DOS/TEMP/DEEP/*.*", dos_date(1993, 3, 3), dos_date(1992, 2, 2)},
+    };
+    for (const Case& c : cases) {
+        pc::FindData f;
+        ASSERT_EQ(pc::dos_find_first(c.pattern, 0x37, &f), 0) << c.pattern;
+        EXPECT_STREQ(f.name, ".");
+        EXPECT_EQ(f.date, c.self) << c.pattern;
+        ASSERT_EQ(pc::dos_find_next(&f), 0) << c.pattern;
+        EXPECT_STREQ(f.name, "..");
+        EXPECT_EQ(f.date, c.parent) << c.pattern;
+    }
+}
+
 struct MaskCase {
     uint8_t mask;
     Names names;

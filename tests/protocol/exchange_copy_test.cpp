@@ -6,6 +6,7 @@
 #include "link_fixture.h"
 #include "pc/dos.h"
 #include "protocol/file_exchanges.h"
+#include "support/full_drive.h"
 
 namespace exchangetest {
 namespace {
@@ -51,6 +52,58 @@ TEST_F(CopyTest, TargetThatCannotBeCreatedFailsWithSourceClosed) {
     EXPECT_EQ(copy_local_file("C:/NONE/DST.TXT", "C:/SRC.TXT"), -1);
     EXPECT_EQ(open_files(), 0);
 }
+
+// D: is a disk with little room left: a copy that does not fit fails and
+// leaves no part of itself behind, whether the target is new or was there;
+// one that just fits is whole.
+struct RoomCase {
+    const char* name;
+    uint32_t room;
+    bool target_was_there;
+};
+
+class CopyOntoFullDisk : public CopyTest, public ::testing::WithParamInterface<RoomCase> {
+protected:
+    static constexpr size_t kSize = 40000;
+    void SetUp() override {
+        CopyTest::SetUp();
+        std::string error;
+        ASSERT_EQ(d_drives_.map('D', d_.path(), &error), 0) << error;
+        full_ = std::make_unique<test::FullDrive>(d_drives_.drive('D'), GetParam().room);
+        drives_->dos().mount(3, full_.get());
+    }
+    void TearDown() override {
+        drives_->dos().mount(3, nullptr);
+        CopyTest::TearDown();
+    }
+    test::DriveDir d_;
+    host::Drives d_drives_;
+    std::unique_ptr<test::FullDrive> full_;
+};
+
+TEST_P(CopyOntoFullDisk, CopyThatDoesNotFitLeavesNothingBehind) {
+    const Bytes content = pattern_bytes(kSize, 5);
+    c_.file("SRC.BIN", std::string(content.begin(), content.end()));
+    if (GetParam().target_was_there) d_.file("DST.BIN", "old");
+    d_.file("KEEP.TXT", "keep");
+    const bool fits = GetParam().room >= kSize;
+    EXPECT_EQ(copy_local_file("D:\\DST.BIN", "C:\\SRC.BIN"), fits ? 0 : -1);
+    if (fits) {
+        EXPECT_EQ(bytes(d_.contents("DST.BIN")), content);
+    } else {
+        EXPECT_EQ(d_.names(), (std::vector<std::string>{"KEEP.TXT"}));
+    }
+    EXPECT_EQ(bytes(c_.contents("SRC.BIN")), content);
+    EXPECT_EQ(open_files(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Copy, CopyOntoFullDisk,
+                         ::testing::Values(RoomCase{"full_at_once", 0, false},
+                                           RoomCase{"full_within_the_first_block", 100, false},
+                                           RoomCase{"full_after_two_blocks", 2 * 16384 + 10, false},
+                                           RoomCase{"full_over_an_existing_target", 20000, true},
+                                           RoomCase{"just_fits", 40000, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CopyTest, OneFileInTwoSpellingsIsNotCopiedOntoItself) {
     c_.file("SRC.TXT", "precious");
