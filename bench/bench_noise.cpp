@@ -70,7 +70,7 @@ void run_one(const Run& r, const std::string& content, int out) {
             Requester requester;
             if (requester.start(b, root + "/requester") == 0) {
                 write_file(root + "/server/ZANTHIR.DAT", settings_file(1));
-                m = put_to_zanthir(a, root + "/server", 1, content);
+                m = put_to_zanthir(requester, a, root + "/server", 1, content);
             }
         } else {
             m = zmodem(a, b, root + "/requester", root + "/zmodem", content);

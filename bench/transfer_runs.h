@@ -1,7 +1,8 @@
-// The parts of a transfer benchmark: a serving zanthir on one cable end, the
-// requesting machine in this process (the program's own modules) on the
-// other, one put of a file between them; and ZMODEM (sz and rz of lrzsz)
-// moving the same file over the same cable.
+// The parts of a transfer benchmark: a serving zanthir on one cable end (or
+// calling over TCP), optionally writing a wire trace, the requesting machine
+// in this process (the program's own modules) on the other, one put of a
+// file between them; and ZMODEM (sz and rz of lrzsz) moving the same file
+// over the same cable.
 #pragma once
 
 #include <fcntl.h>
@@ -30,6 +31,7 @@
 #include "frame/settings.h"
 #include "host/clock.h"
 #include "host/drives.h"
+#include "host/network_line.h"
 #include "host/serial_line.h"
 #include "host/serial_termios2.h"
 #include "link/pacing.h"
@@ -77,13 +79,21 @@ class Server {
 public:
     ~Server() { stop(); }
 
-    int start(const std::string& port, const std::string& drive) {
+    // A trace file, when given, is the serving zanthir's --trace.
+    int start(const std::string& port, const std::string& drive, const std::string& trace = "") {
+        const std::string drive_option = "C=" + drive;
+        std::vector<const char*> argv = {"zanthir", "--com1", port.c_str(), "--drive", drive_option.c_str(),
+                                         "--printer", "/dev/null"};
+        if (!trace.empty()) {
+            argv.push_back("--trace");
+            argv.push_back(trace.c_str());
+        }
+        argv.push_back(nullptr);
         const pid_t pid = forkpty(&master_, nullptr, nullptr, nullptr);
         if (pid < 0) return -1;
         if (pid == 0) {
             setenv("TERM", "xterm-256color", 1);
-            execl(ZANTHIR_BIN, "zanthir", "--com1", port.c_str(), "--drive", ("C=" + drive).c_str(), "--printer",
-                  "/dev/null", static_cast<char*>(nullptr));
+            execv(ZANTHIR_BIN, const_cast<char* const*>(argv.data()));
             _exit(127);
         }
         pid_ = pid;
@@ -172,6 +182,17 @@ struct Requester {
         uart_open();
         return 0;
     }
+    // Over TCP the serving zanthir calls this process: its connection is
+    // waited for before a transfer, and seen closed once it has quit. A
+    // line on a cable is always there.
+    void await_connection(bool connected) {
+        auto* network = dynamic_cast<host::NetworkSerialLine*>(line.get());
+        for (int i = 0; network && i < 10000 && network->connected() != connected; ++i) {
+            network->receive();
+            usleep(1000);
+        }
+    }
+
     ~Requester() {
         if (machine) {
             uart_close();
@@ -182,17 +203,18 @@ struct Requester {
 
 // One batch with one put_file, as the copy command sends it; the serving
 // zanthir's process is measured over the same time.
-inline Measure put_to_zanthir(const std::string& server_port, const std::string& server_drive, int method,
-                       const std::string& content) {
+inline Measure put_to_zanthir(Requester& requester, const std::string& server_port, const std::string& server_drive,
+                              int method, const std::string& content, const std::string& trace = "") {
     Measure m;
     settings.transfer_method = static_cast<int16_t>(method);
     hand_down_settings();
     std::remove((server_drive + "/BIG.BIN").c_str());
     Server server;
-    if (server.start(server_port, server_drive) != 0) {
+    if (server.start(server_port, server_drive, trace) != 0) {
         std::fprintf(stderr, "bench_transfer: the serving zanthir did not start\n");
         return m;
     }
+    requester.await_connection(true);
     const double server_cpu = cpu_seconds(server.pid());
     const double cpu = now_of(CLOCK_THREAD_CPUTIME_ID);
     const double start = now_of(CLOCK_MONOTONIC);
@@ -209,6 +231,7 @@ inline Measure put_to_zanthir(const std::string& server_port, const std::string&
     link_send_text(CMD_QUIT);
     link_wait_any();
     server.stop();
+    requester.await_connection(false);
     return m;
 }
 
