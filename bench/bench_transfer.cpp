@@ -80,12 +80,7 @@ int main() {
     const std::string a = root + "/com-a", b = root + "/com-b";
     for (const char* sub : {"/server", "/requester", "/zmodem"}) mkdir((root + sub).c_str(), 0700);
 
-    std::string content(kFileSize, '\0');
-    uint32_t seed = 1;
-    for (char& c : content) {
-        seed = seed * 1103515245u + 12345u;
-        c = static_cast<char>(seed >> 16);
-    }
+    const std::string content = pattern(kFileSize, 1);
     write_file(root + "/requester/BIG.BIN", content);
 
     const pid_t cable = start_cable(a, b, {"--no-read-count"});
@@ -108,7 +103,7 @@ int main() {
         sync = put_to_zanthir(requester, a, root + "/server", 2, content);
         cable_traced = put_to_zanthir(requester, a, root + "/server", 1, content, root + "/cable.trace");
     }
-    zm = zmodem(a, b, root + "/requester", root + "/zmodem", content);
+    zm = zmodem(a, b, root + "/requester", root + "/zmodem", {"BIG.BIN"});
     {
         // This process listens; each serving zanthir calls it.
         const std::string port = free_loopback_port();
