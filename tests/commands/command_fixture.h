@@ -19,8 +19,10 @@ namespace commandtest {
 
 using exchangetest::line;
 using exchangetest::one;
+using exchangetest::operator+;
 using selectiontest::peer_sends_files;
 using selectiontest::peer_sends_tree;
+using test::Bytes;
 using test::bytes;
 
 constexpr uint8_t kAck = 0x06;

@@ -13,17 +13,8 @@
 
 namespace copyprinttest {
 
-using commandtest::kAck;
-using commandtest::kNak;
-using commandtest::kRootAndDos;
-using commandtest::listed_file;
-using exchangetest::line;
-using exchangetest::one;
-using exchangetest::operator+;
-using selectiontest::peer_sends_files;
-using selectiontest::peer_sends_tree;
-using test::Bytes;
-using test::bytes;
+// The names the command tests share (command_fixture.h).
+using namespace commandtest;
 
 class CopyPrintTest : public commandtest::CommandTest {
 protected:
