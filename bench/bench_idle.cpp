@@ -4,37 +4,23 @@
 // port while bytes wait, unread, on another port it does not use (the line
 // stays readable; an idle wait that woke on it would spin).
 #include <fcntl.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "bench_basics.h"
 #include "cable_start.h"
 #include "host/serial_termios2.h"
 #include "process_cpu.h"
+#include "zanthir_on_pty.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// Reads and discards the program's screen output so it never blocks.
-void drain(int fd, Clock::time_point until) {
-    char buf[4096];
-    while (Clock::now() < until) {
-        fd_set set;
-        FD_ZERO(&set);
-        FD_SET(fd, &set);
-        timeval tv{0, 100000};
-        if (select(fd + 1, &set, nullptr, nullptr, &tv) > 0 && read(fd, buf, sizeof buf) <= 0) return;
-    }
-}
 
 // Starts zanthir on a terminal of its own in dir with these port options,
 // lets start-up finish (pressing a key when asked to), runs after_start,
@@ -42,42 +28,26 @@ void drain(int fd, Clock::time_point until) {
 // not be measured.
 double idle_share(const std::string& dir, const std::vector<std::string>& ports, bool press_a_key,
                   const std::function<void()>& after_start = {}) {
-    std::vector<std::string> args = {"zanthir"};
-    args.insert(args.end(), ports.begin(), ports.end());
-    for (const std::string& a : {std::string("--drive"), "C=" + dir, std::string("--printer"), dir + "/printer.prn"}) {
-        args.push_back(a);
+    std::vector<std::string> options = ports;
+    for (const std::string& o : {std::string("--drive"), "C=" + dir, std::string("--printer"), dir + "/printer.prn"}) {
+        options.push_back(o);
     }
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    winsize ws{25, 80, 0, 0};
-    int master = -1;
-    const pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
-    if (pid < 0) return -1;
-    if (pid == 0) {
-        if (chdir(dir.c_str()) != 0) _exit(127);
-        setenv("TERM", "xterm-256color", 1);
-        execv(ZANTHIR_BIN, argv.data());
-        _exit(127);
-    }
-    drain(master, Clock::now() + std::chrono::seconds(1));
-    if (press_a_key) (void)!write(master, " ", 1);
-    drain(master, Clock::now() + std::chrono::seconds(1));
+    bench::ZanthirOnPty program;
+    if (program.start(options, dir) != 0) return -1;
+    sleep(1);
+    if (press_a_key) program.keys(" ");
+    sleep(1);
     if (after_start) {
         after_start();
-        drain(master, Clock::now() + std::chrono::seconds(1));
+        sleep(1);
     }
 
-    const long before = process_cpu_ticks(pid);
-    const auto start = Clock::now();
-    drain(master, start + std::chrono::seconds(5));
-    const long after = process_cpu_ticks(pid);
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-    close(master);
+    const long before = process_cpu_ticks(program.pid());
+    const double start = bench::now();
+    sleep(5);
+    const long after = process_cpu_ticks(program.pid());
+    const double seconds = bench::now() - start;
+    program.stop();
     if (before < 0 || after < 0) return -1;
     return (after - before) / static_cast<double>(sysconf(_SC_CLK_TCK)) / seconds;
 }

@@ -5,42 +5,32 @@
 // program's own modules as the requesting machine), as a ratio of the time
 // its bytes need on the wire: every byte of both sides at 10 bits, and the
 // pacing delay after every paced byte of the sender (goal: within 1.2).
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
-#include <thread>
 
+#include "bench_basics.h"
 #include "cable_start.h"
 #include "files/listing_exchange.h"
 #include "files/tree_table.h"
-#include "frame/program.h"
-#include "frame/settings.h"
-#include "host/clock.h"
-#include "host/drives.h"
-#include "host/serial_line.h"
-#include "link/pacing.h"
 #include "link/receive_queue.h"
 #include "link/uart_driver.h"
-#include "pc/machine.h"
 #include "pc/pc.h"
 #include "protocol/link_commands.h"
-#include "screen/colour_scheme.h"
-#include "screen/levels.h"
+#include "requester.h"
+#include "zanthir_on_pty.h"
 
 namespace {
+
+using bench::Requester;
+using bench::Server;
 
 using Clock = std::chrono::steady_clock;
 
@@ -60,110 +50,6 @@ void make_tree(const std::string& root) {
                                                     "/LEAF" + std::to_string(k));
 }
 
-// The serving zanthir on a pseudo-terminal of its own; its screen is read
-// and thrown away so that it never waits to draw.
-class Server {
-public:
-    ~Server() { stop(); }
-    int start(const std::string& port, const std::string& drive) {
-        const pid_t pid = forkpty(&master_, nullptr, nullptr, nullptr);
-        if (pid < 0) return -1;
-        if (pid == 0) {
-            setenv("TERM", "xterm-256color", 1);
-            execl(ZANTHIR_BIN, "zanthir", "--com1", port.c_str(), "--drive", ("C=" + drive).c_str(), "--printer",
-                  "/dev/null", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        pid_ = pid;
-        drain_ = std::thread([this] {
-            char buffer[4096];
-            std::string seen;
-            while (!stopping_) {
-                pollfd p{master_, POLLIN, 0};
-                if (poll(&p, 1, 50) <= 0) continue;
-                const ssize_t n = read(master_, buffer, sizeof buffer);
-                if (n <= 0) break;
-                if (!ready_) {
-                    seen.append(buffer, static_cast<size_t>(n));
-                    if (seen.find("Main Menu") != std::string::npos) ready_ = true;
-                    if (seen.size() > 65536) seen.erase(0, seen.size() - 4096);
-                }
-            }
-        });
-        for (int i = 0; i < 100 && !ready_; ++i) usleep(100000);
-        usleep(300000);
-        return ready_ ? 0 : -1;
-    }
-    void stop() {
-        if (pid_ > 0) {
-            for (int i = 0; i < 50 && waitpid(pid_, nullptr, WNOHANG) == 0; ++i) usleep(100000);
-            if (waitpid(pid_, nullptr, WNOHANG) == 0) {
-                kill(pid_, SIGKILL);
-                waitpid(pid_, nullptr, 0);
-            }
-            pid_ = -1;
-        }
-        stopping_ = true;
-        if (drain_.joinable()) drain_.join();
-        if (master_ >= 0) close(master_);
-        master_ = -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int master_ = -1;
-    std::thread drain_;
-    std::atomic<bool> stopping_{false};
-    std::atomic<bool> ready_{false};
-};
-
-// Manual port 1, the default speeds, no sound.
-void write_settings(const std::string& path) {
-    const int16_t fields[6] = {2, 1, 1, 1, 0, 0};
-    std::string data;
-    for (int16_t f : fields) {
-        data += static_cast<char>(f & 0xFF);
-        data += static_cast<char>((f >> 8) & 0xFF);
-    }
-    std::ofstream(path, std::ios::binary) << data << "ZANTHIR Set Up Data" << '\0';
-}
-
-// This process as one PC: drive C: and COM1 on the line given.
-struct Machine {
-    host::HostClock clock;
-    host::Drives drives;
-    std::unique_ptr<pc::SerialLine> line;
-    std::unique_ptr<pc::Machine> machine;
-
-    int start(const std::string& port, const std::string& drive) {
-        std::string error;
-        if (drives.map('C', drive, &error) != 0) return -1;
-        pc::Machine::Parts parts;
-        parts.clock = &clock;
-        parts.dos = &drives.dos();
-        if (!port.empty()) {
-            line = host::open_serial_line(port);
-            parts.serial[0] = line.get();
-        }
-        machine = std::make_unique<pc::Machine>(parts);
-        pc::install_machine(machine.get());
-        static uint16_t date_time[2];
-        date_time_buffer = date_time;
-        init_colour_scheme();
-        enter_program_screen();
-        calibrate_delay();
-        settings = kDefaultSettings;
-        settings.port = 1;
-        if (line) uart_open();
-        return 0;
-    }
-    ~Machine() {
-        if (!machine) return;
-        if (line) uart_close();
-        pc::install_machine(nullptr);
-    }
-};
-
 struct ScanResult {
     double first_ms = 0;
     double best_ms = 0;
@@ -173,7 +59,7 @@ struct ScanResult {
 
 ScanResult measure_scan(const std::string& drive) {
     ScanResult r;
-    Machine m;
+    Requester m;
     if (m.start("", drive) != 0) return r;
     for (int round = 0; round < 6; ++round) {
         const auto t0 = Clock::now();
@@ -232,7 +118,7 @@ struct ListingResult {
 // its first byte (BEL) to its end line.
 ListingResult measure_listing(const std::string& port, const std::string& drive) {
     ListingResult r;
-    Machine m;
+    Requester m;
     if (m.start(port, drive) != 0) return r;
     link_send_text(CMD_GET_TREE);
     if (link_wait_any() != 'C') return r;
@@ -263,7 +149,7 @@ int main() {
     const std::string requester_drive = root + "/requester";
     std::filesystem::create_directories(requester_drive);
     make_tree(drive);
-    write_settings(drive + "/ZANTHIR.DAT");
+    bench::write_file(drive + "/ZANTHIR.DAT", bench::settings_file());
     // A tree that has just been written is read afresh every time; an
     // existing one is what the program normally meets.
     sleep(3);

@@ -41,16 +41,6 @@ struct Run {
     double seconds = 0;
 };
 
-std::string content_of_file() {
-    std::string content(kFileSize, '\0');
-    uint32_t seed = 7;
-    for (char& c : content) {
-        seed = seed * 1103515245u + 12345u;
-        c = static_cast<char>(seed >> 16);
-    }
-    return content;
-}
-
 // In a child process: one transfer over a cable of its own. Writes "ok
 // seconds" or "failed seconds" to out.
 void run_one(const Run& r, const std::string& content, int out) {
@@ -70,10 +60,10 @@ void run_one(const Run& r, const std::string& content, int out) {
             Requester requester;
             if (requester.start(b, root + "/requester") == 0) {
                 write_file(root + "/server/ZANTHIR.DAT", settings_file(1));
-                m = put_to_zanthir(a, root + "/server", 1, content);
+                m = put_to_zanthir(requester, a, root + "/server", 1, content);
             }
         } else {
-            m = zmodem(a, b, root + "/requester", root + "/zmodem", content);
+            m = zmodem(a, b, root + "/requester", root + "/zmodem", {"BIG.BIN"});
         }
         kill(cable, SIGTERM);
         waitpid(cable, nullptr, 0);
@@ -133,7 +123,7 @@ Level summary(const std::vector<Run>& runs, Program program, double noise) {
 
 int main() {
     signal(SIGPIPE, SIG_IGN);
-    const std::string content = content_of_file();
+    const std::string content = pattern(kFileSize, 7);
     std::vector<Run> runs;
     for (double p : kLevels) {
         for (int s = 1; s <= kSeeds; ++s) {

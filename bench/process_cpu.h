@@ -1,7 +1,10 @@
 // The CPU time a process has used so far, for the benchmarks' CPU shares.
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -24,4 +27,19 @@ inline long process_cpu_ticks(pid_t pid) {
         if (i == 15) stime = std::atol(field.c_str());
     }
     return utime + stime;
+}
+
+// The same in seconds; 0 when it cannot be read.
+inline double cpu_seconds(pid_t pid) {
+    const long ticks = process_cpu_ticks(pid);
+    return ticks < 0 ? 0 : static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Waits for a child to end; its status in *status and the CPU seconds it
+// used in all.
+inline double reaped_cpu(pid_t pid, int* status) {
+    rusage usage{};
+    wait4(pid, status, 0, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }

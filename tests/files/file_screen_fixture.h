@@ -25,12 +25,13 @@
 #include "screen/colour_scheme.h"
 #include "support/drive_dir.h"
 #include "support/fake_pc.h"
+#include "support/listing_only_store.h"
 
 namespace filestest {
 
 // Directories held in memory: each directory's entries in the order given,
 // keyed by its path below the root ("" for the root, "DOS/TEMP").
-class MemoryStore : public pc::DriveStore {
+class MemoryStore : public test::ListingOnlyStore {
 public:
     MemoryStore& entry(const std::string& directory, const char* name, uint8_t attribute) {
         pc::DriveEntry e;
@@ -57,19 +58,6 @@ public:
         entry->attribute = pc::kAttrDirectory;
         return 0;
     }
-    int open(const pc::DosPath&, bool) override { return -pc::kDosFileNotFound; }
-    int create(const pc::DosPath&, bool) override { return -pc::kDosAccessDenied; }
-    int read(int, void*, uint32_t) override { return -pc::kDosInvalidHandle; }
-    int write(int, const void*, uint32_t) override { return -pc::kDosInvalidHandle; }
-    int truncate(int) override { return -pc::kDosInvalidHandle; }
-    int64_t seek(int, int64_t, int) override { return -pc::kDosInvalidHandle; }
-    int get_time(int, uint16_t*, uint16_t*) override { return -pc::kDosInvalidHandle; }
-    int set_time(int, uint16_t, uint16_t) override { return -pc::kDosInvalidHandle; }
-    int close(int) override { return -pc::kDosInvalidHandle; }
-    int make_directory(const pc::DosPath&) override { return -pc::kDosAccessDenied; }
-    int remove_directory(const pc::DosPath&) override { return -pc::kDosAccessDenied; }
-    int remove_file(const pc::DosPath&) override { return -pc::kDosAccessDenied; }
-    int set_read_only(const pc::DosPath&, bool) override { return -pc::kDosAccessDenied; }
 
 private:
     static std::string key(const pc::DosPath& path) {

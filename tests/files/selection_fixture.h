@@ -14,6 +14,7 @@
 #include "pc/keys.h"
 #include "protocol/link_fixture.h"
 #include "screen/levels.h"
+#include "support/listing_only_store.h"
 
 namespace selectiontest {
 
@@ -24,7 +25,7 @@ using test::Bytes;
 using test::bytes;
 
 // A drive with nothing on it that answers the verify as told.
-class VerifyStore : public pc::DriveStore {
+class VerifyStore : public test::ListingOnlyStore {
 public:
     explicit VerifyStore(bool ready = true) : ready(ready) {}
     bool ready;
@@ -45,27 +46,16 @@ public:
         entry->attribute = pc::kAttrDirectory;
         return 0;
     }
-    int open(const pc::DosPath&, bool) override { return -pc::kDosFileNotFound; }
-    int create(const pc::DosPath&, bool) override { return -pc::kDosAccessDenied; }
-    int read(int, void*, uint32_t) override { return -pc::kDosInvalidHandle; }
-    int write(int, const void*, uint32_t) override { return -pc::kDosInvalidHandle; }
-    int truncate(int) override { return -pc::kDosInvalidHandle; }
-    int64_t seek(int, int64_t, int) override { return -pc::kDosInvalidHandle; }
-    int get_time(int, uint16_t*, uint16_t*) override { return -pc::kDosInvalidHandle; }
-    int set_time(int, uint16_t, uint16_t) override { return -pc::kDosInvalidHandle; }
-    int close(int) override { return -pc::kDosInvalidHandle; }
-    int make_directory(const pc::DosPath&) override { return -pc::kDosAccessDenied; }
-    int remove_directory(const pc::DosPath&) override { return -pc::kDosAccessDenied; }
-    int remove_file(const pc::DosPath&) override { return -pc::kDosAccessDenied; }
-    int set_read_only(const pc::DosPath&, bool) override { return -pc::kDosAccessDenied; }
 };
 
 constexpr int kCommandPage = 2;
 
-// The other machine's side of a tree listing: BEL, then each line of each
-// group after the program's NAK, the trailing group, and the end line
-// after one more NAK. A group is index, path, name, level, display line.
-inline void peer_sends_tree(test::ScriptedLine& peer, const std::vector<std::vector<std::string>>& entries) {
+// The other machine's side of a listing: BEL, then each line of each
+// group after the program's NAK, the trailing group (the count and a blank
+// line for each further field), and the end line after one more NAK. A
+// group is the index and then the entry's fields.
+inline void peer_sends_listing(test::ScriptedLine& peer, const std::vector<std::vector<std::string>>& entries,
+                               size_t fields) {
     peer.reply(one(0x07));
     auto send_group = [&](const std::vector<std::string>& lines) {
         for (const std::string& l : lines) peer.expect(one(0x15)).reply(line(l));
@@ -75,24 +65,20 @@ inline void peer_sends_tree(test::ScriptedLine& peer, const std::vector<std::vec
         group.insert(group.end(), entries[i].begin(), entries[i].end());
         send_group(group);
     }
-    send_group({std::to_string(entries.size()), "", "", "", ""});
+    std::vector<std::string> trailing(fields + 1);
+    trailing[0] = std::to_string(entries.size());
+    send_group(trailing);
     peer.expect(one(0x15)).reply(bytes("\x06\x06\x06\r\n"));
 }
 
-// A file listing the same way; a group is index, directory, name, time,
-// date, size, attribute.
+// A tree listing; an entry is path, name, level, display line.
+inline void peer_sends_tree(test::ScriptedLine& peer, const std::vector<std::vector<std::string>>& entries) {
+    peer_sends_listing(peer, entries, 4);
+}
+
+// A file listing; an entry is directory, name, time, date, size, attribute.
 inline void peer_sends_files(test::ScriptedLine& peer, const std::vector<std::vector<std::string>>& entries) {
-    peer.reply(one(0x07));
-    auto send_group = [&](const std::vector<std::string>& lines) {
-        for (const std::string& l : lines) peer.expect(one(0x15)).reply(line(l));
-    };
-    for (size_t i = 0; i < entries.size(); ++i) {
-        std::vector<std::string> group = {std::to_string(i)};
-        group.insert(group.end(), entries[i].begin(), entries[i].end());
-        send_group(group);
-    }
-    send_group({std::to_string(entries.size()), "", "", "", "", "", ""});
-    peer.expect(one(0x15)).reply(bytes("\x06\x06\x06\r\n"));
+    peer_sends_listing(peer, entries, 6);
 }
 
 class SelectionTest : public exchangetest::LinkTest {
