@@ -14,6 +14,11 @@ constexpr int kBlockSize = 16384;
 // checksum was sent, and the block is to be taken as rejected (a receiver
 // that is still there answers SYN NAK). As on the receiving side, bytes
 // already waiting when a step went out are not taken as its answer.
+// kBlockRefused when the receiver refused the agreement (its SYN NAK came
+// where the ready signal was awaited): that was the block's verdict.
+// The header is sent again while the receiver gives no answer to it (a
+// garbled header), until 180 ticks have passed.
+constexpr int kBlockRefused = -2;
 int block_send(int length, const uint8_t* data);
 // Receiver: scans for SYN SOH or SYN SUB without a time limit; returns SOH
 // or SUB.

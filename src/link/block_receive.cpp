@@ -23,7 +23,8 @@ struct DataResult {
 DataResult receive_data(uint8_t* buffer, int length, bool echo) {
     DataResult r{0, 0, true};
     for (int i = 0; i < length; ++i) {
-        if (uart_wait_received() < 0) {
+        const int waited = i == 0 ? uart_wait_received_within(kFirstDataTicks) : uart_wait_received();
+        if (waited < 0) {
             r.complete = false;
             break;
         }
@@ -66,7 +67,9 @@ BlockResult block_receive(uint8_t* buffer) {
     pc::enable_interrupts();
     leave_transfer_speed_receiver();
     // A sender that fell silent gets no end signal; the caller's SYN NAK
-    // tells it, if it is still there, to send the block again.
+    // tells it, if it is still there, to send the block again. One that
+    // sent no data at all did not take the agreement up (it refused a
+    // divisor or method garbled on the way), and hears that NAK at once.
     if (!data.complete) return BlockResult{data.stored, false, true};
 
     const int checksum = await_answer_word(send_byte_answered(kEndSignal));

@@ -115,10 +115,12 @@ TEST_P(BlockSend, AgreesMovesTheDataAtTheAgreedSpeedAndSendsTheChecksum) {
 INSTANTIATE_TEST_SUITE_P(Blocks, BlockSend, ::testing::ValuesIn(block_cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A header that no answer follows was not recognised (garbled): it goes
+// again after 18 ticks, ten times in all, and the block then goes on.
 TEST_F(BlockExchange, SenderGoesOnWithoutTheReceiversAckAfter180Ticks) {
     const Bytes data = {1, 2, 3};
     const Agreement a;
-    line().expect({SYN, SOH});  // no ACK comes
+    for (int i = 0; i < 10; ++i) line().expect({SYN, SOH});  // no ACK comes
     line().expect(test::word_bytes(3));
     line().reply(test::word_bytes(1), kCommandSpeed).expect(test::word_bytes(1));
     line().reply(test::word_bytes(1), kCommandSpeed).expect(test::word_bytes(1));
@@ -126,6 +128,7 @@ TEST_F(BlockExchange, SenderGoesOnWithoutTheReceiversAckAfter180Ticks) {
     const uint32_t start = ticks();
     EXPECT_EQ(block_send(3, data.data()), 0);
     EXPECT_GE(ticks() - start, 180u);
+    EXPECT_LE(ticks() - start, 182u);
     expect_script_done();
 }
 
@@ -377,6 +380,7 @@ struct ReceiverTimeoutCase {
     Agreement agreement;
     size_t sent;      // data bytes the peer sends before it falls silent
     bool checksum;    // whether the checksum stage is reached (all data sent)
+    uint32_t limit = 180;  // ticks the receiver waits: 18 for the first data byte
 };
 
 void PrintTo(const ReceiverTimeoutCase& c, std::ostream* os) {
@@ -411,8 +415,8 @@ TEST_P(BlockReceiveTimeout, ReturnsToCommandSpeedWithInterruptsOnAndAnswersNak) 
     fake_.clock().on_wait = nullptr;
     EXPECT_FALSE(r.matched);
     EXPECT_TRUE(r.sender_silent);
-    EXPECT_GE(ticks() - start, 180u);
-    EXPECT_LE(ticks() - start, 190u);
+    EXPECT_GE(ticks() - start, c.limit);
+    EXPECT_LE(ticks() - start, c.limit + 10);
     EXPECT_EQ(waited_at_transfer_speed, !c.checksum);
     EXPECT_FALSE(interrupts_seen_on);
     expect_script_done();
@@ -420,7 +424,7 @@ TEST_P(BlockReceiveTimeout, ReturnsToCommandSpeedWithInterruptsOnAndAnswersNak) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Waits, BlockReceiveTimeout,
-                         ::testing::Values(ReceiverTimeoutCase{"NoData", {1, 1, 1, 1}, 0, false},
+                         ::testing::Values(ReceiverTimeoutCase{"NoData", {1, 1, 1, 1}, 0, false, 18},
                                            ReceiverTimeoutCase{"SilentMidBlock", {1, 4, 1, 1}, 120, false},
                                            ReceiverTimeoutCase{"SilentMidBlockSync", {2, 1, 2, 2}, 57, false},
                                            ReceiverTimeoutCase{"NoChecksum", {1, 1, 1, 1}, 200, true}),
