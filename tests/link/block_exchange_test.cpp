@@ -173,9 +173,10 @@ TEST_F(BlockExchange, ReceiverRejectsAChecksumThatDiffersAndTakesTheNextBlock) {
     expect_script_done();
 }
 
-// A length that no sender announces is taken off the line byte for byte,
-// nothing is stored past the buffer, the block is refused, and the next
-// block is received in step.
+// A length that no sender of this design announces (a flipped bit in the
+// length word) is refused after the agreement's words, at command speed,
+// before any data: SYN NAK where the sender awaits the ready signal, no
+// change of speed, nothing stored, and the next block received in step.
 struct BadLengthCase {
     const char* name;
     int length;
@@ -188,12 +189,16 @@ void PrintTo(const BadLengthCase& c, std::ostream* os) {
 
 class BlockBadLength : public BlockExchange, public ::testing::WithParamInterface<BadLengthCase> {};
 
-TEST_P(BlockBadLength, IsTakenOffTheLineInStepAndAnsweredNak) {
+TEST_P(BlockBadLength, IsRefusedBeforeTheDataAndAnsweredNak) {
     const BadLengthCase& c = GetParam();
     uart_close();
     open(c.agreement);
-    const Bytes data = test::pattern_bytes(static_cast<size_t>(c.length), 3);
-    test::peer_sends_block(line(), {data}, c.agreement);
+    line().reply({SYN, SOH}, kCommandSpeed).expect({ACK});
+    line().reply(test::word_bytes(static_cast<uint16_t>(c.length)), kCommandSpeed);
+    line().expect(test::word_bytes(static_cast<uint16_t>(c.agreement.program_divisor)));
+    line().reply(test::word_bytes(static_cast<uint16_t>(c.agreement.peer_divisor)), kCommandSpeed);
+    line().expect(test::word_bytes(static_cast<uint16_t>(c.agreement.program_method)));
+    line().reply(test::word_bytes(static_cast<uint16_t>(c.agreement.peer_method)), kCommandSpeed);
     test::expect_verdict(line(), NAK);
     const Bytes good = test::pattern_bytes(10, 4);
     test::peer_sends_block(line(), {good}, c.agreement);
@@ -204,7 +209,9 @@ TEST_P(BlockBadLength, IsTakenOffTheLineInStepAndAnsweredNak) {
     ASSERT_EQ(block_header_wait(), SOH);
     const BlockResult bad = receive_and_answer(buffer.data());
     EXPECT_FALSE(bad.matched);
-    EXPECT_LE(bad.length, kBlockSize);
+    EXPECT_FALSE(bad.sender_silent);
+    EXPECT_EQ(bad.length, 0);
+    EXPECT_EQ(line().divisor_history(), std::vector<uint16_t>{kCommandSpeed});
     for (size_t i = kBlockSize; i < buffer.size(); ++i) ASSERT_EQ(buffer[i], 0xEE) << i;
     ASSERT_EQ(block_header_wait(), SOH);
     const BlockResult next = receive_and_answer(buffer.data());

@@ -67,6 +67,15 @@ const std::vector<SenderCase>& sender_cases() {
              test::peer_verdict(line, NAK);
              whole_block_accepted(line);
          }},
+        {"Length", "the length's high byte reads 0x80 (32,818 bytes): the peer refuses it with SYN NAK where "
+                   "the ready signal was awaited, as for a method it does not offer",
+         [](test::ScriptedLine& line) {
+             line.expect({SYN, SOH}).reply({ACK}, test::kCommandSpeed).expect(test::word_bytes(50));
+             line.reply(test::word_bytes(1), test::kCommandSpeed).expect(test::word_bytes(1));
+             line.reply(test::word_bytes(1), test::kCommandSpeed).expect(test::word_bytes(1));
+             test::peer_verdict(line, NAK);
+             whole_block_accepted(line);
+         }},
         {"VerdictSyn", "the verdict's SYN reads 0x17: the byte after it is still ACK",
          [](test::ScriptedLine& line) {
              test::peer_receives_block(line, kData);
