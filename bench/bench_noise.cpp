@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -121,11 +122,14 @@ Level summary(const std::vector<Run>& runs, Program program, double noise) {
 
 }  // namespace
 
-int main() {
+// An argument picks one level of the matrix (e.g. 1e-5) instead of all.
+int main(int argc, char** argv) {
     signal(SIGPIPE, SIG_IGN);
     const std::string content = pattern(kFileSize, 7);
     std::vector<Run> runs;
+    const double only = argc > 1 ? std::atof(argv[1]) : -1;
     for (double p : kLevels) {
+        if (only >= 0 && p != only) continue;
         for (int s = 1; s <= kSeeds; ++s) {
             runs.push_back(Run{Program::kZanthir, p, s});
             runs.push_back(Run{Program::kZmodem, p, s});
@@ -142,6 +146,7 @@ int main() {
     const Level zmodem_clean = summary(runs, Program::kZmodem, 0);
     bool all_intact = true, as_fast = true;
     for (double p : kLevels) {
+        if (only >= 0 && p != only) continue;
         const Level z = summary(runs, Program::kZanthir, p);
         const Level m = summary(runs, Program::kZmodem, p);
         char zt[64], mt[64];

@@ -30,3 +30,14 @@ int await_answer_word(AnswerMark mark) {
     queue_drop_before(mark);
     return link_wait_word(kTransferWaitTicks);
 }
+
+int await_answer_byte_within(AnswerMark mark, int limit_ticks) {
+    queue_drop_before(mark);
+    return link_wait_byte(limit_ticks);
+}
+
+bool near_byte(int received, uint8_t meant) {
+    if (received < 0) return false;
+    const unsigned differing = static_cast<unsigned>(received ^ meant) & 0xFFu;
+    return (differing & (differing - 1)) == 0;  // no bit or a single one
+}

@@ -20,3 +20,10 @@ AnswerMark send_word_answered(uint16_t value);
 // mark; -1 when it did not come.
 int await_answer_byte(AnswerMark mark);
 int await_answer_word(AnswerMark mark);
+
+// Whether a byte received is `meant` with at most one bit flipped. The
+// answers that decide a block (ACK 0x06 and NAK 0x15) differ in three bits,
+// so one flipped bit still tells them apart.
+bool near_byte(int received, uint8_t meant);
+// The answer within limit_ticks, from the bytes after the mark.
+int await_answer_byte_within(AnswerMark mark, int limit_ticks);

@@ -14,6 +14,11 @@ constexpr int kBlockSize = 16384;
 // checksum was sent, and the block is to be taken as rejected (a receiver
 // that is still there answers SYN NAK). As on the receiving side, bytes
 // already waiting when a step went out are not taken as its answer.
+// kBlockRefused when the receiver refused the agreement (its SYN NAK came
+// where the ready signal was awaited): that was the block's verdict.
+// The header is sent again while the receiver gives no answer to it (a
+// garbled header), until 180 ticks have passed.
+constexpr int kBlockRefused = -2;
 int block_send(int length, const uint8_t* data);
 // Receiver: scans for SYN SOH or SYN SUB without a time limit; returns SOH
 // or SUB.
@@ -28,12 +33,14 @@ struct BlockResult {
     bool before_data = false;    // ... before the data: no block was in flight
 };
 // Receiver, after SOH: buffer of kBlockSize bytes. A length of 0 or more
-// than kBlockSize is taken off the line but never matches; so does a block
+// than kBlockSize is refused like a divisor the settings do not offer
+// (below); a block
 // whose sender stopped answering (180 ticks at any step from the length to
 // the checksum), after which the UART is at command speed and interrupts
 // are on. A block whose sender announces a divisor or method the settings
 // do not offer is refused before the data, at command speed: it never
-// matches and the speed is not changed. The sender's answers are taken
+// matches and the speed is not changed (the caller's SYN NAK then comes
+// where the sender awaits the ready signal). The sender's answers are taken
 // only from bytes that arrive after the step they answer went out: bytes
 // already waiting in the queue then are dropped.
 BlockResult block_receive(uint8_t* buffer);

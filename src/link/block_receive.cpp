@@ -17,13 +17,14 @@ struct DataResult {
     bool complete;  // every announced byte came in time
 };
 
-// Takes every announced byte off the line, so the exchange stays in step
-// with the sender even for a length no sender of this system announces;
-// only the first kBlockSize are stored. With Sync each byte is echoed.
+// Takes every announced byte off the line (never more than kBlockSize:
+// other lengths are refused before the data). With Sync each byte is
+// echoed.
 DataResult receive_data(uint8_t* buffer, int length, bool echo) {
     DataResult r{0, 0, true};
     for (int i = 0; i < length; ++i) {
-        if (uart_wait_received() < 0) {
+        const int waited = i == 0 ? uart_wait_received_within(kFirstDataTicks) : uart_wait_received();
+        if (waited < 0) {
             r.complete = false;
             break;
         }
@@ -51,7 +52,12 @@ BlockResult block_receive(uint8_t* buffer) {
     if (their_divisor < 0) return kSenderSilent;
     const int their_method = await_answer_word(send_word_answered(static_cast<uint16_t>(transfer_method())));
     if (their_method < 0) return kSenderSilent;
-    if (!transfer_divisor_allowed(static_cast<int16_t>(their_divisor)) ||
+    // A length no sender of this design announces (a flipped bit made it 0
+    // or more than kBlockSize) is refused the same way, before the data: a
+    // sender that streamed the block past a receiver that read a length of
+    // 0 would miss its verdict.
+    const bool length_valid = length >= 1 && length <= kBlockSize;
+    if (!length_valid || !transfer_divisor_allowed(static_cast<int16_t>(their_divisor)) ||
         !transfer_method_allowed(static_cast<int16_t>(their_method))) {
         return kAgreementRefused;
     }
@@ -66,11 +72,12 @@ BlockResult block_receive(uint8_t* buffer) {
     pc::enable_interrupts();
     leave_transfer_speed_receiver();
     // A sender that fell silent gets no end signal; the caller's SYN NAK
-    // tells it, if it is still there, to send the block again.
+    // tells it, if it is still there, to send the block again. One that
+    // sent no data at all did not take the agreement up (it refused a
+    // divisor or method garbled on the way), and hears that NAK at once.
     if (!data.complete) return BlockResult{data.stored, false, true};
 
     const int checksum = await_answer_word(send_byte_answered(kEndSignal));
     if (checksum < 0) return BlockResult{data.stored, false, true};
-    const bool length_valid = length >= 1 && length <= kBlockSize;
-    return BlockResult{data.stored, length_valid && checksum == block_checksum, false};
+    return BlockResult{data.stored, checksum == block_checksum, false};
 }

@@ -11,6 +11,15 @@
 
 namespace {
 
+// The receiver's answer to the header comes at once: a header resent after
+// about a second without one costs nothing on a clean line. The tries
+// together last about as long as one wait of kTransferWaitTicks (each
+// wait ends one tick after its limit).
+constexpr int kHeaderTries = 10;
+constexpr int kHeaderAnswerTicks = kTransferWaitTicks / kHeaderTries - 1;
+// SYN NAK's two bytes follow each other within one pacing delay.
+constexpr int kRefusalFollowTicks = 2;
+
 // No Sync: the bytes are streamed as fast as the transmitter takes them.
 int send_streamed(int length, const uint8_t* data, uint16_t* sum) {
     for (int i = 0; i < length; ++i) {
@@ -32,14 +41,34 @@ int send_echoed(int length, const uint8_t* data, uint16_t* sum) {
     return 0;
 }
 
+// The receiver answers the header with one byte at once; any byte after
+// it is that answer, whatever a flipped bit made of it. When none comes
+// the header itself was garbled and never recognised, so it goes again,
+// until kTransferWaitTicks have passed; the block then goes on without
+// the answer.
+void send_header() {
+    for (int try_count = 0; try_count < kHeaderTries; ++try_count) {
+        link_send_byte(SYN);
+        pacing_delay();
+        const AnswerMark sent = send_byte_answered(SOH);
+        pacing_delay();
+        if (await_answer_byte_within(sent, kHeaderAnswerTicks) >= 0) return;
+    }
+}
+
+// A receiver that refuses the agreement answers SYN NAK at once where the
+// ready signal was awaited; a ready signal is never followed by a byte
+// before the data. So a "ready signal" that is SYN, followed at once by a
+// NAK, is that refusal.
+bool refused_at_agreement(int ready) {
+    if (ready != SYN) return false;
+    return near_byte(link_wait_byte(kRefusalFollowTicks), NAK);
+}
+
 }  // namespace
 
 int block_send(int length, const uint8_t* data) {
-    link_send_byte(SYN);
-    pacing_delay();
-    link_send_byte(SOH);
-    pacing_delay();
-    link_wait_control();  // the receiver's ACK; the block goes on without it too
+    send_header();
     const AnswerMark length_sent = send_word_answered(static_cast<uint16_t>(length));
 
     // The receiver answers every step at once; one that does not within the
@@ -58,7 +87,9 @@ int block_send(int length, const uint8_t* data) {
     }
 
     // The ready signal comes at the transfer speed: only its arrival counts.
-    if (await_answer_byte(method_sent) < 0) return -1;
+    const int ready = await_answer_byte(method_sent);
+    if (ready < 0) return -1;
+    if (refused_at_agreement(ready)) return kBlockRefused;
 
     enter_transfer_speed(static_cast<uint16_t>(divisor));
     uint16_t sum = 0;

@@ -20,11 +20,11 @@ uint8_t line_status() {
 // The clock is read only when the bit is not already set, so a steady flow
 // of bytes costs one register read each. (The virtual PC's tick count runs
 // on while processor interrupts are off.)
-int wait_line_status(uint8_t bit) {
+int wait_line_status(uint8_t bit, int limit_ticks) {
     if (line_status() & bit) return 0;
     const uint32_t start = pc::bios_ticks();
     while (!(line_status() & bit)) {
-        if (elapsed_ticks(start, pc::bios_ticks()) > static_cast<uint32_t>(kTransferWaitTicks)) return -1;
+        if (elapsed_ticks(start, pc::bios_ticks()) > static_cast<uint32_t>(limit_ticks)) return -1;
     }
     return 0;
 }
@@ -48,11 +48,15 @@ void uart_write_data(uint8_t byte) {
 }
 
 int uart_wait_received() {
-    return wait_line_status(pc::kUartDataReady);
+    return wait_line_status(pc::kUartDataReady, kTransferWaitTicks);
+}
+
+int uart_wait_received_within(int limit_ticks) {
+    return wait_line_status(pc::kUartDataReady, limit_ticks);
 }
 
 int uart_wait_transmitter() {
-    return wait_line_status(pc::kUartTransmitEmpty);
+    return wait_line_status(pc::kUartTransmitEmpty, kTransferWaitTicks);
 }
 
 void enter_transfer_speed(uint16_t divisor) {

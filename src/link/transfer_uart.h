@@ -9,6 +9,12 @@
 // ticks, so a peer that vanishes mid-block cannot leave this machine
 // hanging with its interrupts off.
 constexpr int kTransferWaitTicks = 180;
+// A sender of this design writes its first data byte as soon as it has the
+// ready signal. When none comes within this many ticks it did not take the
+// agreement up (it refused a divisor or method that a flipped bit made one
+// the settings do not offer) and is waiting for the verdict: the block is
+// rejected at once instead of at the end of kTransferWaitTicks.
+constexpr int kFirstDataTicks = 18;
 
 constexpr uint8_t kReadySignal = 0x06;
 constexpr uint8_t kEndSignal = 0x06;
@@ -23,6 +29,8 @@ void uart_write_data(uint8_t byte);
 // -1 when none came within kTransferWaitTicks.
 int uart_wait_received();
 int uart_wait_transmitter();
+// The same wait for a received byte, ending after limit_ticks.
+int uart_wait_received_within(int limit_ticks);
 
 // Agreed divisor in, interrupt enable 0x00, one stale byte dropped.
 void enter_transfer_speed(uint16_t divisor);

@@ -5,6 +5,7 @@
 // data is rejected seven times in a row, or when a verdict does not come.
 #include <cstring>
 
+#include "link/block_answers.h"
 #include "link/uart_driver.h"
 #include "pc/pc.h"
 #include "protocol/block_length.h"
@@ -31,28 +32,69 @@ struct Pending {
     bool at_end = false;
 };
 
-// SYN and the byte after it. The timed reads take control bytes only and
-// end the stream when one does not come within 180 ticks.
-int await_verdict(Waits waits) {
+// The bytes a verdict is read from: first any already taken off the line
+// (at most two), then the line. The timed reads take control bytes only
+// and end the stream when one does not come within 180 ticks.
+struct VerdictBytes {
+    Waits waits;
+    int held[2] = {0, 0};
+    int count = 0;
+    int next = 0;
+
+    int read() {
+        for (;;) {
+            if (next >= count) return waits == Waits::kTimed ? link_wait_control() : link_receive_byte();
+            const int byte = held[next++];
+            if (waits == Waits::kUntimed || byte == ACK || byte == NAK || byte == SOH || byte == SYN) return byte;
+        }
+    }
+};
+
+// The next verdict: SYN, then ACK or NAK; -1 when none came. A SYN followed
+// by anything else is passed over. A block whose exchange ran out of time
+// at the transfer speed is rejected by a receiver that is still there, and
+// that verdict is awaited like any other, so the two sides stay in step.
+int scan_verdict(VerdictBytes& bytes) {
     for (;;) {
-        const int first = waits == Waits::kTimed ? link_wait_control() : link_receive_byte();
+        const int first = bytes.read();
         if (first < 0) return -1;
         if (first != SYN) continue;
-        return waits == Waits::kTimed ? link_wait_control() : link_receive_byte();
+        const int second = bytes.read();
+        if (second < 0) return -1;
+        if (second == ACK || second == NAK) return second;
     }
 }
 
-// The next verdict on the block just sent: ACK, NAK, or -1 when none came.
-// A block whose exchange ran out of time at the transfer speed is rejected
-// by a receiver that is still there, and that verdict is awaited like any
-// other, so the two sides stay in step.
 int verdict_on_block(Waits waits) {
-    for (;;) {
-        const int verdict = await_verdict(waits);
-        if (verdict < 0) return -1;
-        if (verdict == ACK || verdict == NAK) return verdict;
-        // not a verdict: look for the next SYN
+    VerdictBytes bytes{waits};
+    return scan_verdict(bytes);
+}
+
+int next_byte(Waits waits) {
+    return waits == Waits::kTimed ? link_wait_byte(kControlWaitTicks) : link_receive_byte();
+}
+
+// The verdict on a block whose checksum went out. A receiver of this
+// design sends nothing between the end signal and the verdict, so the two
+// bytes after the checksum are SYN and ACK or NAK; one bit flipped in
+// either still leaves the verdict plain (ACK and NAK differ in three
+// bits), where a scan for SYN would miss it and wait out the time limit.
+// A first byte that is ACK is not taken for a garbled SYN: bytes that
+// read ACK NAK are no verdict. Anything further off is scanned as before.
+int verdict_after_checksum(Waits waits) {
+    VerdictBytes bytes{waits};
+    for (int& byte : bytes.held) {
+        byte = next_byte(waits);
+        if (byte < 0) return -1;
     }
+    bytes.count = 2;
+    const int first = bytes.held[0];
+    const int second = bytes.held[1];
+    if (near_byte(first, SYN) && first != ACK) {
+        if (near_byte(second, ACK)) return ACK;
+        if (near_byte(second, NAK)) return NAK;
+    }
+    return scan_verdict(bytes);
 }
 
 // Tops the pending bytes up to a whole buffer when fewer than `wanted` are
@@ -83,9 +125,11 @@ int send_stream(int file, const Sender& s) {
         if (held == 0) return 0;
         const int length = held < next.length ? held : next.length;
         show_state(s.attribute, rejected_in_a_row == 0 ? kSendingData : kSenderError);
-        block_send(length, block_buffer + pending.start);
+        const int sent = block_send(length, block_buffer + pending.start);
         show_state(s.attribute, kWaitingForRemote);
-        const int verdict = verdict_on_block(s.waits);
+        const int verdict = sent == kBlockRefused ? NAK
+                            : sent == 0           ? verdict_after_checksum(s.waits)
+                                                  : verdict_on_block(s.waits);
         if (verdict < 0) return -1;
         next = after_verdict(next, verdict == ACK);
         if (verdict == NAK) {

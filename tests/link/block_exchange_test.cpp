@@ -115,10 +115,12 @@ TEST_P(BlockSend, AgreesMovesTheDataAtTheAgreedSpeedAndSendsTheChecksum) {
 INSTANTIATE_TEST_SUITE_P(Blocks, BlockSend, ::testing::ValuesIn(block_cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A header that no answer follows was not recognised (garbled): it goes
+// again after 18 ticks, ten times in all, and the block then goes on.
 TEST_F(BlockExchange, SenderGoesOnWithoutTheReceiversAckAfter180Ticks) {
     const Bytes data = {1, 2, 3};
     const Agreement a;
-    line().expect({SYN, SOH});  // no ACK comes
+    for (int i = 0; i < 10; ++i) line().expect({SYN, SOH});  // no ACK comes
     line().expect(test::word_bytes(3));
     line().reply(test::word_bytes(1), kCommandSpeed).expect(test::word_bytes(1));
     line().reply(test::word_bytes(1), kCommandSpeed).expect(test::word_bytes(1));
@@ -126,6 +128,7 @@ TEST_F(BlockExchange, SenderGoesOnWithoutTheReceiversAckAfter180Ticks) {
     const uint32_t start = ticks();
     EXPECT_EQ(block_send(3, data.data()), 0);
     EXPECT_GE(ticks() - start, 180u);
+    EXPECT_LE(ticks() - start, 182u);
     expect_script_done();
 }
 
@@ -170,9 +173,10 @@ TEST_F(BlockExchange, ReceiverRejectsAChecksumThatDiffersAndTakesTheNextBlock) {
     expect_script_done();
 }
 
-// A length that no sender announces is taken off the line byte for byte,
-// nothing is stored past the buffer, the block is refused, and the next
-// block is received in step.
+// A length that no sender of this design announces (a flipped bit in the
+// length word) is refused after the agreement's words, at command speed,
+// before any data: SYN NAK where the sender awaits the ready signal, no
+// change of speed, nothing stored, and the next block received in step.
 struct BadLengthCase {
     const char* name;
     int length;
@@ -185,12 +189,16 @@ void PrintTo(const BadLengthCase& c, std::ostream* os) {
 
 class BlockBadLength : public BlockExchange, public ::testing::WithParamInterface<BadLengthCase> {};
 
-TEST_P(BlockBadLength, IsTakenOffTheLineInStepAndAnsweredNak) {
+TEST_P(BlockBadLength, IsRefusedBeforeTheDataAndAnsweredNak) {
     const BadLengthCase& c = GetParam();
     uart_close();
     open(c.agreement);
-    const Bytes data = test::pattern_bytes(static_cast<size_t>(c.length), 3);
-    test::peer_sends_block(line(), {data}, c.agreement);
+    line().reply({SYN, SOH}, kCommandSpeed).expect({ACK});
+    line().reply(test::word_bytes(static_cast<uint16_t>(c.length)), kCommandSpeed);
+    line().expect(test::word_bytes(static_cast<uint16_t>(c.agreement.program_divisor)));
+    line().reply(test::word_bytes(static_cast<uint16_t>(c.agreement.peer_divisor)), kCommandSpeed);
+    line().expect(test::word_bytes(static_cast<uint16_t>(c.agreement.program_method)));
+    line().reply(test::word_bytes(static_cast<uint16_t>(c.agreement.peer_method)), kCommandSpeed);
     test::expect_verdict(line(), NAK);
     const Bytes good = test::pattern_bytes(10, 4);
     test::peer_sends_block(line(), {good}, c.agreement);
@@ -201,7 +209,9 @@ TEST_P(BlockBadLength, IsTakenOffTheLineInStepAndAnsweredNak) {
     ASSERT_EQ(block_header_wait(), SOH);
     const BlockResult bad = receive_and_answer(buffer.data());
     EXPECT_FALSE(bad.matched);
-    EXPECT_LE(bad.length, kBlockSize);
+    EXPECT_FALSE(bad.sender_silent);
+    EXPECT_EQ(bad.length, 0);
+    EXPECT_EQ(line().divisor_history(), std::vector<uint16_t>{kCommandSpeed});
     for (size_t i = kBlockSize; i < buffer.size(); ++i) ASSERT_EQ(buffer[i], 0xEE) << i;
     ASSERT_EQ(block_header_wait(), SOH);
     const BlockResult next = receive_and_answer(buffer.data());
@@ -377,6 +387,7 @@ struct ReceiverTimeoutCase {
     Agreement agreement;
     size_t sent;      // data bytes the peer sends before it falls silent
     bool checksum;    // whether the checksum stage is reached (all data sent)
+    uint32_t limit = 180;  // ticks the receiver waits: 18 for the first data byte
 };
 
 void PrintTo(const ReceiverTimeoutCase& c, std::ostream* os) {
@@ -411,8 +422,8 @@ TEST_P(BlockReceiveTimeout, ReturnsToCommandSpeedWithInterruptsOnAndAnswersNak) 
     fake_.clock().on_wait = nullptr;
     EXPECT_FALSE(r.matched);
     EXPECT_TRUE(r.sender_silent);
-    EXPECT_GE(ticks() - start, 180u);
-    EXPECT_LE(ticks() - start, 190u);
+    EXPECT_GE(ticks() - start, c.limit);
+    EXPECT_LE(ticks() - start, c.limit + 10);
     EXPECT_EQ(waited_at_transfer_speed, !c.checksum);
     EXPECT_FALSE(interrupts_seen_on);
     expect_script_done();
@@ -420,7 +431,7 @@ TEST_P(BlockReceiveTimeout, ReturnsToCommandSpeedWithInterruptsOnAndAnswersNak) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Waits, BlockReceiveTimeout,
-                         ::testing::Values(ReceiverTimeoutCase{"NoData", {1, 1, 1, 1}, 0, false},
+                         ::testing::Values(ReceiverTimeoutCase{"NoData", {1, 1, 1, 1}, 0, false, 18},
                                            ReceiverTimeoutCase{"SilentMidBlock", {1, 4, 1, 1}, 120, false},
                                            ReceiverTimeoutCase{"SilentMidBlockSync", {2, 1, 2, 2}, 57, false},
                                            ReceiverTimeoutCase{"NoChecksum", {1, 1, 1, 1}, 200, true}),

@@ -27,6 +27,12 @@ inline Bytes slice(const Bytes& data, size_t from, size_t count) {
     return Bytes(data.begin() + static_cast<long>(from), data.begin() + static_cast<long>(from + count));
 }
 
+inline Bytes repeated(const Bytes& part, int times) {
+    Bytes out;
+    for (int i = 0; i < times; ++i) out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
 inline Bytes pattern_bytes(size_t size, uint32_t seed = 1) {
     Bytes out(size);
     for (size_t i = 0; i < size; ++i) {

@@ -141,15 +141,15 @@ const SilentCase kSilentCases[] = {
     {"get_no_answer_to_the_size",
      {{{}, bytes("\x1b?G")}, {one(ACK), line("C:/SRC.TXT")}, {one(ACK) + line("C:/SRC.TXT"), one(ACK)}, {line("5"), {}}},
      1},
-    // The sending stream's own waits: the header's ACK (after which the
-    // block goes on), the divisor, the verdict, and the line after the
-    // end-of-data marker.
+    // The sending stream's own waits: the header's ACK (the header sent
+    // ten times in that time, after which the block goes on), the divisor,
+    // the verdict, and the line after the end-of-data marker.
     {"get_inside_the_stream",
      {{{}, bytes("\x1b?G")},
       {one(ACK), line("C:/SRC.TXT")},
       {one(ACK) + line("C:/SRC.TXT"), one(ACK)},
       {line("5"), one(ACK)},
-      {Bytes{SYN, SOH} + word(5) + Bytes{SYN, SUB}, {}}},
+      {repeated(Bytes{SYN, SOH}, 10) + word(5) + Bytes{SYN, SUB}, {}}},
      4},
     {"print_data_no_header", {{{}, bytes("\x1b?c")}, {one(ACK), {}}}, 1},
     {"print_data_no_trailer", {{{}, bytes("\x1b?c")}, {one(ACK), Bytes{SYN, SUB}}}, 1},
