@@ -42,6 +42,12 @@ constexpr int64_t kDeviceSpeedChangeGuardNs = 5000000;
 // on empty reads.
 constexpr int kLooksPerReadWhileWriting = 16;
 constexpr int64_t kLookAgainAfterNs = 300000;
+// A byte written while the wire is still busy for longer than this with
+// bytes the kernel already has is held and sent with the next ones, at most
+// this much wire time together: each byte leaves at the same moment as it
+// would have, and the writer makes one write where it made dozens.
+constexpr int64_t kHoldWhileBusyNs = 4000000;
+constexpr int64_t kHeldWireNs = 8000000;
 // A writer held back longer than this (plus the time 8 KiB take at the line
 // speed) is stuck: the byte is dropped instead of hanging the program.
 constexpr int64_t kStallLimitNs = 5000000000LL;
@@ -187,6 +193,7 @@ int HostSerialLine::describe(char* text, int size) const {
 // idle until the device can be opened again.
 void HostSerialLine::hang_up() {
     if (fd_ >= 0) close_device();
+    held_count_ = 0;
     problem_ = ENXIO;
     hung_up_ = true;
     next_reopen_us_ = monotonic_us() + kReopenIntervalUs;
@@ -200,30 +207,63 @@ void HostSerialLine::reopen_if_due() {
     if (fd_ >= 0) {
         hung_up_ = false;
         busy_until_ns_ = 0;
+        written_until_ns_ = 0;
     } else {
         next_reopen_us_ = now_us + kReopenIntervalUs;
     }
 }
 
+// The byte goes to the kernel at once when the wire is idle or about to be
+// (so command bytes keep their pauses between them); while a stream keeps
+// the wire busy it is held with the next ones.
 void HostSerialLine::transmit(uint8_t byte) {
     reopen_if_due();
-    const int64_t give_up = monotonic_ns() + kStallLimitNs + kStallBytes * frame_ns(format_);
-    while (fd_ >= 0) {
-        const ssize_t n = write(fd_, &byte, 1);
-        if (n == 1) {
-            account_wire_time();
-            ++cable_count_target_;
+    if (fd_ < 0) return;
+    const int64_t now = monotonic_ns();
+    held_[held_count_++] = byte;
+    account_wire_time(now);
+    answered_ = false;
+    written_since_read_ = true;
+    const bool batch_full =
+        held_count_ == kHeldSize || static_cast<int64_t>(held_count_) * frame_ns(format_) >= kHeldWireNs;
+    if (batch_full || written_until_ns_ - now < kHoldWhileBusyNs) send_held();
+}
+
+// Everything held, to the kernel, waiting while the line holds the writer
+// back; a line stuck past the limit drops the rest.
+void HostSerialLine::send_held() {
+    if (held_count_ == 0) return;
+    const int64_t give_up =
+        monotonic_ns() + kStallLimitNs + (kStallBytes + held_count_) * frame_ns(format_);
+    int sent = 0;
+    while (fd_ >= 0 && sent < held_count_) {
+        const ssize_t n = write(fd_, held_ + sent, static_cast<size_t>(held_count_ - sent));
+        if (n > 0) {
+            sent += static_cast<int>(n);
+            cable_count_target_ += static_cast<uint32_t>(n);
+            last_write_ns_ = monotonic_ns();
             answered_ = false;
             written_since_read_ = true;
-            return;
+            continue;
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (!wait_writable(give_up)) return;
+            if (!wait_writable(give_up)) break;
             continue;
         }
         hang_up();
     }
+    held_count_ = 0;
+    written_until_ns_ = busy_until_ns_;
+}
+
+void HostSerialLine::send_held_if_due() {
+    if (held_count_ > 0 && written_until_ns_ - monotonic_ns() < kHoldWhileBusyNs) send_held();
+}
+
+void HostSerialLine::before_wait() {
+    send_held();
+    look_now_ = true;
 }
 
 // Waits while the line holds the writer back. False when the byte is to be
@@ -246,19 +286,19 @@ bool HostSerialLine::wait_writable(int64_t give_up_ns) {
 }
 
 // Each byte takes its frame's bit times on the wire, after those before it.
-void HostSerialLine::account_wire_time() {
-    const int64_t now = monotonic_ns();
+void HostSerialLine::account_wire_time(int64_t now) {
     const int64_t start = busy_until_ns_ > now ? busy_until_ns_ : now;
     busy_until_ns_ = start + frame_ns(format_);
-    last_write_ns_ = now;
 }
 
 int HostSerialLine::receive() {
     if (count_ == 0) {
         reopen_if_due();
         if (fd_ < 0) return -1;
+        send_held_if_due();
         if (skip_look()) return -1;
         looks_skipped_ = 0;
+        look_now_ = false;
         written_since_read_ = false;
         last_read_ns_ = monotonic_ns();
         for (;;) {
@@ -283,7 +323,7 @@ int HostSerialLine::receive() {
 // written since the last read, which was only just now, and few looks have
 // been skipped since.
 bool HostSerialLine::skip_look() {
-    if (!written_since_read_ || monotonic_ns() - last_read_ns_ >= kLookAgainAfterNs) return false;
+    if (look_now_ || !written_since_read_ || monotonic_ns() - last_read_ns_ >= kLookAgainAfterNs) return false;
     return ++looks_skipped_ < kLooksPerReadWhileWriting;
 }
 
@@ -309,6 +349,8 @@ bool HostSerialLine::wait_cable_read() {
 // the wait is for the cable to have read them, or a margin after the last
 // write.
 void HostSerialLine::wait_written_bytes() {
+    send_held();
+    if (fd_ < 0) return;
     while (tcdrain(fd_) != 0 && errno == EINTR) {
     }
     if (answered_) return;

@@ -16,6 +16,7 @@ namespace host {
 class HostSerialLine : public pc::SerialLine {
 public:
     static constexpr int kBufferSize = 4096;
+    static constexpr int kHeldSize = 256;
     // While the device cannot be opened (not there yet, held by another
     // program, refused) and after a hangup (the cable went away, an adapter
     // was pulled) it is tried again this often; meanwhile the line is idle.
@@ -39,6 +40,7 @@ public:
     int receive() override;
     void apply_line(uint16_t divisor, uint8_t line_control) override;
     int wait_handle() const override { return fd_; }
+    void before_wait() override;
     int describe(char* text, int size) const override;
 
 private:
@@ -50,7 +52,9 @@ private:
     void wait_written_bytes();
     void hang_up();
     void reopen_if_due();
-    void account_wire_time();
+    void account_wire_time(int64_t now);
+    void send_held();
+    void send_held_if_due();
     bool wait_writable(int64_t give_up_ns);
     bool wait_cable_read();
     bool skip_look();
@@ -76,6 +80,13 @@ private:
     bool written_since_read_ = false;
     int64_t last_read_ns_ = 0;
     int looks_skipped_ = 0;
+    bool look_now_ = false;  // the machine is about to wait: the next look is real
+    // Bytes written while the wire is still busy with earlier ones wait here
+    // and go to the kernel together; written_until_ns_ is when the wire
+    // would be done with those already given to it.
+    uint8_t held_[kHeldSize];
+    int held_count_ = 0;
+    int64_t written_until_ns_ = 0;
     uint8_t buffer_[kBufferSize];
     int head_ = 0;
     int count_ = 0;

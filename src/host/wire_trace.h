@@ -83,6 +83,7 @@ public:
     int receive() override;
     void apply_line(uint16_t divisor, uint8_t line_control) override;
     int wait_handle() const override { return line_->wait_handle(); }
+    void before_wait() override { line_->before_wait(); }
     int describe(char* text, int size) const override { return line_->describe(text, size); }
 
 private:

@@ -13,7 +13,10 @@ class SerialLine {
 public:
     virtual ~SerialLine() = default;
     // Sends one byte at the current line settings; may block while the line
-    // holds the writer back, as a real serial port does.
+    // holds the writer back, as a real serial port does. While the wire is
+    // busy with earlier bytes the line may keep the byte a moment and send it
+    // with the next ones; it goes out in time at the next receive(),
+    // apply_line() or before_wait(), one of which the machine always makes.
     virtual void transmit(uint8_t byte) = 0;
     // Takes one received byte, or -1 when none is waiting. Never blocks.
     virtual int receive() = 0;
@@ -22,6 +25,10 @@ public:
     virtual void apply_line(uint16_t divisor, uint8_t line_control) = 0;
     // Host handle that becomes readable when a byte arrives, or -1.
     virtual int wait_handle() const { return -1; }
+    // The machine is about to wait (for input, the next tick, a timed
+    // pause): bytes the line still holds are sent now, and the next
+    // receive() asks the host, so that a wait ends only on news.
+    virtual void before_wait() {}
     // What the host has behind the line ("/dev/ttyUSB0") and, while it
     // cannot be used, why ("/dev/ttyUSB0: not present (waiting for it)"):
     // NUL-terminated in text, at most size - 1 characters. Returns 0 while

@@ -257,10 +257,19 @@ void Machine::idle_poll() {
         const int64_t key_timeout = console_->key_timeout_us();
         if (key_timeout >= 0 && key_timeout < timeout) timeout = key_timeout;
     }
+    prepare_lines_for_wait();
     int handles[kPorts + 1];
     const int count = wait_handles(handles);
     if (timeout > 0) clock_->wait(handles, count, timeout);
     idle_polls_ = 0;
+}
+
+// Each line sends what it still holds; a byte that arrived meanwhile ends
+// the wait at once, and the look after it asks the host.
+void Machine::prepare_lines_for_wait() {
+    for (Uart& u : uarts_) {
+        if (u.present()) u.line()->before_wait();
+    }
 }
 
 // The host handles whose input would be news to the program: the terminal,
@@ -292,6 +301,7 @@ uint32_t Machine::ticks() {
 void Machine::wait_us(int64_t microseconds) {
     busy();
     const int64_t until = clock_->monotonic_us() + microseconds;
+    prepare_lines_for_wait();
     for (;;) {
         service();
         const int64_t left = until - clock_->monotonic_us();

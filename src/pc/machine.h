@@ -54,6 +54,7 @@ public:
     // A poll found nothing new: after two such polls in a row the machine
     // waits for host input, at most until the next clock tick.
     void idle_poll();
+    void prepare_lines_for_wait();
     // Something happened: the next poll starts counting again.
     void busy() { idle_polls_ = 0; }
 

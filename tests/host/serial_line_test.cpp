@@ -51,8 +51,10 @@ Bytes receive_bytes(pc::SerialLine& line, size_t count, int quiet_ms = 3000) {
     return got;
 }
 
+// As the machine does when it has written and goes on to wait.
 void transmit_bytes(pc::SerialLine& line, const Bytes& data) {
     for (uint8_t b : data) line.transmit(b);
+    line.before_wait();
 }
 
 class SerialOnCable : public ::testing::Test {
