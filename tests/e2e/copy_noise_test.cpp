@@ -10,33 +10,21 @@
 #include <vector>
 
 #include "copy_print_steps.h"
+#include "support/byte_pattern.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using copyprint::kSourceLocal;
+using copyprint::kSourceRemote;
+using copyprint::kTargetLocal;
+using copyprint::kTargetRemote;
 using copyprint::Titles;
 using e2e::Machine;
 
-const Titles kSourceLocal{" SOURCE - Local Drive ", " S O U R C E  -  Local Directory Tree ",
-                          " S O U R C E  -  Local File Directory "};
-const Titles kSourceRemote{" SOURCE - Remote Drive ", " S O U R C E  -  Remote Directory Tree ",
-                           " S O U R C E  -  Remote File Directory "};
-const Titles kTargetLocal{" TARGET - Local Drive ", " T A R G E T  -  Local Directory Tree ", nullptr};
-const Titles kTargetRemote{" TARGET - Remote Drive ", " T A R G E T  -  Remote Directory Tree ", nullptr};
-
-std::string pattern(size_t size) {
-    std::string s(size, '\0');
-    uint32_t seed = 3;
-    for (char& c : s) {
-        seed = seed * 1103515245u + 12345u;
-        c = static_cast<char>(seed >> 16);
-    }
-    return s;
-}
-
 // Five blocks: a stream that loses every block runs out of rejections in
 // its first one.
-const std::string kLost = pattern(5 * 16384);
+const std::string kLost = test::byte_pattern(5 * 16384, 3);
 
 // A bit in 10,000 flipped: no block of 16 KiB comes through. The noise is
 // drawn byte by byte in the order the bytes cross, and up to the stream the

@@ -88,6 +88,14 @@ struct Titles {
     const char* list;  // nullptr for a target
 };
 
+// The titles of the copy commands' source and target selections.
+inline const Titles kSourceLocal{" SOURCE - Local Drive ", " S O U R C E  -  Local Directory Tree ",
+                                 " S O U R C E  -  Local File Directory "};
+inline const Titles kSourceRemote{" SOURCE - Remote Drive ", " S O U R C E  -  Remote Directory Tree ",
+                                  " S O U R C E  -  Remote File Directory "};
+inline const Titles kTargetLocal{" TARGET - Local Drive ", " T A R G E T  -  Local Directory Tree ", nullptr};
+inline const Titles kTargetRemote{" TARGET - Remote Drive ", " T A R G E T  -  Remote Directory Tree ", nullptr};
+
 // Host facts of a file.
 inline time_t mtime(const test::DriveDir& d, const std::string& relative) {
     struct stat st {};

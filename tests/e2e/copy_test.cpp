@@ -8,30 +8,18 @@
 #include <vector>
 
 #include "copy_print_steps.h"
+#include "support/byte_pattern.h"
 
 namespace {
 
+using copyprint::kSourceLocal;
+using copyprint::kSourceRemote;
+using copyprint::kTargetLocal;
+using copyprint::kTargetRemote;
 using copyprint::Titles;
 using e2e::Machine;
 
-const Titles kSourceLocal{" SOURCE - Local Drive ", " S O U R C E  -  Local Directory Tree ",
-                          " S O U R C E  -  Local File Directory "};
-const Titles kSourceRemote{" SOURCE - Remote Drive ", " S O U R C E  -  Remote Directory Tree ",
-                           " S O U R C E  -  Remote File Directory "};
-const Titles kTargetLocal{" TARGET - Local Drive ", " T A R G E T  -  Local Directory Tree ", nullptr};
-const Titles kTargetRemote{" TARGET - Remote Drive ", " T A R G E T  -  Remote Directory Tree ", nullptr};
-
-std::string pattern(size_t size) {
-    std::string s(size, '\0');
-    uint32_t seed = 7;
-    for (char& c : s) {
-        seed = seed * 1103515245u + 12345u;
-        c = static_cast<char>(seed >> 16);
-    }
-    return s;
-}
-
-const std::string kBig = pattern(16385);
+const std::string kBig = test::byte_pattern(16385, 7);
 const std::string kReadOnly = "kept read-only\r\n";
 const std::vector<std::string> kCopied = {"BIG.BIN", "EMPTY.DAT", "RO.TXT"};
 

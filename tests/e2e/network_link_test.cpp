@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "e2e/tcp_relay.h"
+#include "support/byte_pattern.h"
 #include "support/drive_dir.h"
 #include "support/terminal_process.h"
 
@@ -28,15 +29,6 @@ namespace {
 using namespace std::chrono_literals;
 
 const std::string kRequester = ZANTHIR_TEST_PROGRAM_DIR "/link_requester";
-
-std::string pattern(size_t size, uint32_t seed) {
-    std::string out(size, '\0');
-    for (size_t i = 0; i < size; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        out[i] = static_cast<char>(seed >> 16);
-    }
-    return out;
-}
 
 // The settings file: manual port 1, 115,200 bit/s, No Sync, no sound.
 std::string settings_file() {
@@ -144,7 +136,7 @@ protected:
 }
 
 TEST_F(NetworkLink, FilesCrossBothWaysWithContentAndDate) {
-    const std::string out = pattern(100000, 1), back = pattern(40000, 2);
+    const std::string out = test::byte_pattern(100000, 1), back = test::byte_pattern(40000, 2);
     requester_dir_.file("BIG.BIN", out).time("BIG.BIN", 2024, 7, 9, 10, 11, 12);
     server_dir_.file("BACK.BIN", back).time("BACK.BIN", 1999, 12, 31, 23, 59, 58);
     start_server();
@@ -167,7 +159,7 @@ TEST_F(NetworkLink, FilesCrossBothWaysWithContentAndDate) {
 // line waited for the next connection, is back at its main menu. The next
 // transfer is whole.
 TEST_F(NetworkLink, ConnectionCutMidTransferIsALineGoneAwayThatComesBack) {
-    const std::string content = pattern(100000, 3);
+    const std::string content = test::byte_pattern(100000, 3);
     requester_dir_.file("BIG.BIN", content);
     start_server();
     test::TcpRelay relay;

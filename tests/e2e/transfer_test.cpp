@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "support/cable_process.h"
+#include "support/byte_pattern.h"
 #include "support/drive_dir.h"
 #include "support/terminal_process.h"
 
@@ -26,15 +27,6 @@ namespace {
 using namespace std::chrono_literals;
 
 const std::string kRequester = ZANTHIR_TEST_PROGRAM_DIR "/link_requester";
-
-std::string pattern(size_t size, uint32_t seed) {
-    std::string out(size, '\0');
-    for (size_t i = 0; i < size; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        out[i] = static_cast<char>(seed >> 16);
-    }
-    return out;
-}
 
 // The settings file: manual port 1, the transfer divisor and method, no
 // sound, regular windows.
@@ -183,7 +175,7 @@ std::string field(const std::string& line, const std::string& name) {
 // ---- Copies both ways ---------------------------------------------------------
 
 TEST_F(TransferTest, FileOf100000BytesPutAndFetchedWithContentDateAndTime) {
-    const std::string content = pattern(100000, 1);
+    const std::string content = test::byte_pattern(100000, 1);
     requester_dir_.file("BIG.BIN", content).time("BIG.BIN", 2024, 7, 9, 10, 11, 13);
     start_server();
 
@@ -228,7 +220,7 @@ TEST_F(TransferTest, FileOf100000BytesPutAndFetchedWithContentDateAndTime) {
 // both, so the only bytes the cable finds at the wrong speed are the ready
 // and end signals that cross between the two speeds by design.
 TEST_F(TransferTest, SlowerMachineSetsTheSpeedWithNoGarbledData) {
-    const std::string content = pattern(20000, 2);  // two blocks
+    const std::string content = test::byte_pattern(20000, 2);  // two blocks
     requester_dir_.file("MID.BIN", content);
     start_server(4, 1);
     const Outcome put = run({"put", "C:/MID.BIN", "C:/MID.BIN"}, 1, 1);
@@ -243,7 +235,7 @@ TEST_F(TransferTest, SlowerMachineSetsTheSpeedWithNoGarbledData) {
 // Sync on one machine: the receiver echoes every data byte, so as many
 // bytes come back over the cable as the file holds.
 TEST_F(TransferTest, NoSyncAgainstSyncUsesSync) {
-    const std::string content = pattern(3000, 3);
+    const std::string content = test::byte_pattern(3000, 3);
     requester_dir_.file("SYNC.BIN", content);
     start_server(1, 1);
     const Outcome put = run({"put", "C:/SYNC.BIN", "C:/SYNC.BIN"}, 1, 2);
@@ -256,7 +248,7 @@ TEST_F(TransferTest, NoSyncAgainstSyncUsesSync) {
 }
 
 TEST_F(TransferTest, NoSyncBothWaysSendsNoEchoes) {
-    const std::string content = pattern(3000, 3);
+    const std::string content = test::byte_pattern(3000, 3);
     requester_dir_.file("PLAIN.BIN", content);
     start_server(1, 1);
     const Outcome put = run({"put", "C:/PLAIN.BIN", "C:/PLAIN.BIN"}, 1, 1);
@@ -268,7 +260,7 @@ TEST_F(TransferTest, NoSyncBothWaysSendsNoEchoes) {
 // ---- Printing -------------------------------------------------------------------
 
 TEST_F(TransferTest, PrintingOnTheOtherMachineWithFormFeedAfterEachFile) {
-    std::string first = pattern(17000, 4), second = "second file\x0c with a form feed and \x1a SUB inside";
+    std::string first = test::byte_pattern(17000, 4), second = "second file\x0c with a form feed and \x1a SUB inside";
     first[100] = '\x1a';
     first[200] = '\x0c';
     requester_dir_.file("ONE.TXT", first).file("TWO.TXT", second);
@@ -291,7 +283,7 @@ TEST_F(TransferTest, PrintingOnTheOtherMachineWithFormFeedAfterEachFile) {
 // Light noise: the bits it flips are caught by the checksums and the blocks
 // sent again; every file arrives intact.
 TEST_F(TransferTest, LightNoiseIsSurvivedThroughResends) {
-    const std::string one = pattern(60000, 5), two = pattern(40000, 6);
+    const std::string one = test::byte_pattern(60000, 5), two = test::byte_pattern(40000, 6);
     requester_dir_.file("ONE.BIN", one).file("TWO.BIN", two);
     start_server(1, 1, {"--noise", "5e-6", "--seed", "3"});
     const Outcome put = run({"put", "C:/ONE.BIN", "C:/ONE.BIN", "C:/TWO.BIN", "C:/TWO.BIN"});
@@ -306,7 +298,7 @@ TEST_F(TransferTest, LightNoiseIsSurvivedThroughResends) {
 // One bit in a million: about one 16,384-byte block in seven is hit. The
 // blocks shorten after each rejection and a 1 MiB file arrives intact.
 TEST_F(TransferTest, FileOf1MiBCrossesOneBitErrorInAMillion) {
-    const std::string big = pattern(1048576, 9);
+    const std::string big = test::byte_pattern(1048576, 9);
     requester_dir_.file("BIG.BIN", big);
     start_server(1, 1, {"--noise", "1e-6", "--seed", "5"});
     const Outcome put = run({"put", "C:/BIG.BIN", "C:/BIG.BIN"}, 1, 1, 240s);
@@ -327,7 +319,7 @@ protected:
         server_dir_.file("LOST.BIN", content_);
         start_server(1, 1, {"--noise", "1e-3", "--seed", "11"});
     }
-    const std::string content_ = pattern(16384, 8);
+    const std::string content_ = test::byte_pattern(16384, 8);
 };
 
 TEST_F(HeavyNoise, PutGivenUpTellsOperatorAndErasesRemoteCopy) {
@@ -354,7 +346,7 @@ TEST_F(HeavyNoise, FetchGivenUpTellsOperatorAndRemovesLocalCopy) {
 // The serving machine killed in the middle of a block: the requester comes
 // back by itself after the time limits and tells its operator.
 TEST_F(TransferTest, ServerKilledMidBlockRequesterComesBack) {
-    const std::string content = pattern(100000, 9);
+    const std::string content = test::byte_pattern(100000, 9);
     requester_dir_.file("BIG.BIN", content);
     start_server();
     start_requester({"put", "C:/BIG.BIN", "C:/BIG.BIN"});
