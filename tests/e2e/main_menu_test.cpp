@@ -5,6 +5,7 @@
 #include <chrono>
 #include <string>
 
+#include "e2e/cable_pair.h"
 #include "program_session.h"
 #include "support/main_screen_layout.h"
 
@@ -183,24 +184,7 @@ TEST_F(MainMenuScreen, ASmallTerminalShowsTheNoticeThenTheWholeScreenAgain) {
 }
 
 // Two programs on the two ends of the cable.
-class TwoMachines : public ::testing::Test {
-protected:
-    ::testing::AssertionResult start() {
-        if (cable_.start() != 0) return ::testing::AssertionFailure() << cable_.error_text();
-        for (int i = 0; i < 2; ++i) {
-            test::TerminalOptions options;
-            options.args = {"--com1", i == 0 ? cable_.path_a() : cable_.path_b(), "--drive", "C=" + drive_[i].path()};
-            if (term_[i].start(ZANTHIR_BIN, options) != 0) return ::testing::AssertionFailure() << term_[i].error();
-        }
-        for (test::TerminalProcess& t : term_) {
-            if (!t.wait_for_text(22, 50, "Quit Prog    - Remote")) return ::testing::AssertionFailure() << t.dump();
-        }
-        return ::testing::AssertionSuccess();
-    }
-    test::CableProcess cable_;
-    test::DriveDir drive_[2];
-    test::TerminalProcess term_[2];
-};
+class TwoMachines : public e2e::CablePair {};
 
 TEST_F(TwoMachines, QuitLocalSendsAnAckTheOtherMachineDrops) {
     ASSERT_TRUE(start());

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "e2e/cable_pair.h"
 #include "program_session.h"
 
 namespace {
@@ -79,24 +80,7 @@ TEST_F(Ports, APortHeldByAnotherProgramIsReported) {
 }
 
 // Two machines on the cable; the second one's terminal gets too small.
-class HiddenScreen : public ::testing::Test {
-protected:
-    ::testing::AssertionResult start() {
-        if (cable_.start() != 0) return ::testing::AssertionFailure() << cable_.error_text();
-        for (int i = 0; i < 2; ++i) {
-            test::TerminalOptions options;
-            options.args = {"--com1", i == 0 ? cable_.path_a() : cable_.path_b(), "--drive", "C=" + drive_[i].path()};
-            if (term_[i].start(ZANTHIR_BIN, options) != 0) return ::testing::AssertionFailure() << term_[i].error();
-        }
-        for (test::TerminalProcess& t : term_) {
-            if (!t.wait_for_text(22, 50, "Quit Prog    - Remote")) return ::testing::AssertionFailure() << t.dump();
-        }
-        return ::testing::AssertionSuccess();
-    }
-    test::CableProcess cable_;
-    test::DriveDir drive_[2];
-    test::TerminalProcess term_[2];
-};
+class HiddenScreen : public e2e::CablePair {};
 
 // Esc then Y typed behind the notice would quit a program nobody sees: they
 // go nowhere. The hidden program still serves the other machine, whose Quit
