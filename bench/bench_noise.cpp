@@ -32,6 +32,8 @@ constexpr int kSeeds = 3;
 
 enum class Program { kZanthir, kZmodem };
 
+std::string trace_file;  // the serving zanthir's wire trace, for one chosen run
+
 struct Run {
     Program program;
     double noise;
@@ -61,7 +63,7 @@ void run_one(const Run& r, const std::string& content, int out) {
             Requester requester;
             if (requester.start(b, root + "/requester") == 0) {
                 write_file(root + "/server/ZANTHIR.DAT", settings_file(1));
-                m = put_to_zanthir(requester, a, root + "/server", 1, content);
+                m = put_to_zanthir(requester, a, root + "/server", 1, content, trace_file);
             }
         } else {
             m = zmodem(a, b, root + "/requester", root + "/zmodem", {"BIG.BIN"});
@@ -105,6 +107,7 @@ double rate(const Run& r) {
 }
 
 struct Level {
+    int runs = 0;
     int intact = 0;
     double mean_rate = 0;  // of the intact runs
 };
@@ -112,7 +115,9 @@ struct Level {
 Level summary(const std::vector<Run>& runs, Program program, double noise) {
     Level l;
     for (const Run& r : runs) {
-        if (r.program != program || r.noise != noise || !r.ok) continue;
+        if (r.program != program || r.noise != noise) continue;
+        ++l.runs;
+        if (!r.ok) continue;
         ++l.intact;
         l.mean_rate += rate(r);
     }
@@ -122,15 +127,19 @@ Level summary(const std::vector<Run>& runs, Program program, double noise) {
 
 }  // namespace
 
-// An argument picks one level of the matrix (e.g. 1e-5) instead of all.
+// An argument picks one level of the matrix (e.g. 1e-5) instead of all; a
+// second picks one seed of it, and a third names a file for the serving
+// zanthir's wire trace of that run.
 int main(int argc, char** argv) {
     signal(SIGPIPE, SIG_IGN);
     const std::string content = pattern(kFileSize, 7);
     std::vector<Run> runs;
     const double only = argc > 1 ? std::atof(argv[1]) : -1;
+    const int only_seed = argc > 2 ? std::atoi(argv[2]) : 0;
+    if (argc > 3) trace_file = argv[3];
     for (double p : kLevels) {
         if (only >= 0 && p != only) continue;
-        for (int s = 1; s <= kSeeds; ++s) {
+        for (int s = only_seed > 0 ? only_seed : 1; s <= (only_seed > 0 ? only_seed : kSeeds); ++s) {
             runs.push_back(Run{Program::kZanthir, p, s});
             runs.push_back(Run{Program::kZmodem, p, s});
         }
@@ -150,12 +159,12 @@ int main(int argc, char** argv) {
         const Level z = summary(runs, Program::kZanthir, p);
         const Level m = summary(runs, Program::kZmodem, p);
         char zt[64], mt[64];
-        std::snprintf(zt, sizeof zt, "%d/%d intact %.3f (%.3f)", z.intact, kSeeds, z.mean_rate,
+        std::snprintf(zt, sizeof zt, "%d/%d intact %.3f (%.3f)", z.intact, z.runs, z.mean_rate,
                       zanthir_clean.mean_rate > 0 ? z.mean_rate / zanthir_clean.mean_rate : 0);
-        std::snprintf(mt, sizeof mt, "%d/%d intact %.3f (%.3f)", m.intact, kSeeds, m.mean_rate,
+        std::snprintf(mt, sizeof mt, "%d/%d intact %.3f (%.3f)", m.intact, m.runs, m.mean_rate,
                       zmodem_clean.mean_rate > 0 ? m.mean_rate / zmodem_clean.mean_rate : 0);
         std::printf("%-8g  %-26s  %-26s\n", p, zt, mt);
-        if (z.intact < kSeeds) all_intact = false;
+        if (z.intact < z.runs) all_intact = false;
         if (z.mean_rate < m.mean_rate) as_fast = false;
     }
     for (const Run& r : runs) {

@@ -6,7 +6,8 @@
 
 constexpr int kBlockSize = 16384;
 
-// Sender: steps up to the checksum; the caller awaits the verdict.
+// Sender: steps up to the checksum; the caller awaits the verdict (bytes
+// that were waiting before the checksum's last byte went out are dropped).
 // Returns 0, or -1 when the receiver stopped answering after its ACK (180
 // ticks at any step from the agreement to the end signal) or announced a
 // divisor or method the settings do not offer (then before any speed

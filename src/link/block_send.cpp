@@ -5,6 +5,7 @@
 #include "link/link_settings.h"
 #include "link/pacing.h"
 #include "link/protocol_hooks.h"
+#include "link/receive_queue.h"
 #include "link/block_exchange.h"
 #include "link/transfer_uart.h"
 #include "link/uart_driver.h"
@@ -101,6 +102,8 @@ int block_send(int length, const uint8_t* data) {
     leave_transfer_speed_sender();
     if (result < 0) return -1;
 
-    link_send_word(block_checksum);
+    // The verdict follows the receiver's reading of the checksum: anything
+    // already waiting is none of it.
+    queue_drop_before(send_word_answered(block_checksum));
     return 0;
 }

@@ -75,12 +75,12 @@ int next_byte(Waits waits) {
 }
 
 // The verdict on a block whose checksum went out. A receiver of this
-// design sends nothing between the end signal and the verdict, so the two
-// bytes after the checksum are SYN and ACK or NAK; one bit flipped in
-// either still leaves the verdict plain (ACK and NAK differ in three
-// bits), where a scan for SYN would miss it and wait out the time limit.
-// A first byte that is ACK is not taken for a garbled SYN: bytes that
-// read ACK NAK are no verdict. Anything further off is scanned as before.
+// design sends nothing between the end signal and the verdict, and bytes
+// that were waiting before the checksum went out are dropped, so the two
+// bytes after it are SYN and ACK or NAK; one bit flipped in either still
+// leaves the verdict plain (ACK and NAK differ in three bits), where a scan
+// for SYN would miss it and wait out the time limit. That holds for a SYN
+// whose flipped bit made it ACK too. Anything further off is scanned.
 int verdict_after_checksum(Waits waits) {
     VerdictBytes bytes{waits};
     for (int& byte : bytes.held) {
@@ -90,7 +90,7 @@ int verdict_after_checksum(Waits waits) {
     bytes.count = 2;
     const int first = bytes.held[0];
     const int second = bytes.held[1];
-    if (near_byte(first, SYN) && first != ACK) {
+    if (near_byte(first, SYN)) {
         if (near_byte(second, ACK)) return ACK;
         if (near_byte(second, NAK)) return NAK;
     }

@@ -92,6 +92,13 @@ const std::vector<SenderCase>& sender_cases() {
              line.reply({SYN, 0x14}, test::kCommandSpeed);
              whole_block_accepted(line);
          }},
+        {"VerdictSynReadsAckBeforeNak", "the verdict's SYN reads 0x06 (ACK) before an intact NAK: still one bit "
+                                        "from SYN, so the block goes again",
+         [](test::ScriptedLine& line) {
+             test::peer_receives_block(line, kData);
+             line.reply({ACK, NAK}, test::kCommandSpeed);
+             whole_block_accepted(line);
+         }},
         {"VerdictSynBeforeNak", "the verdict's SYN reads 0x12 before an intact NAK: the block goes again",
          [](test::ScriptedLine& line) {
              test::peer_receives_block(line, kData);

@@ -153,7 +153,7 @@ TEST_F(StreamTest, VerdictIsTheByteAfterASynAmongOtherBytes) {
         {"NoiseBefore", {'x', 0x00, SYN, ACK}},
         {"NoiseBetween", {SYN, 'z', ACK}},
         {"SynSohPassedOver", {SYN, SOH, SYN, ACK}},
-        {"AckWithoutSynIgnored", {ACK, NAK, SYN, ACK}},
+        {"NakWithoutSynIgnored", {NAK, 'x', SYN, ACK}},
     };
     const Bytes data = test::pattern_bytes(50);
     for (const auto& c : cases) {
@@ -164,6 +164,20 @@ TEST_F(StreamTest, VerdictIsTheByteAfterASynAmongOtherBytes) {
         expect_script_done();
         pc::dos_close(file);
     }
+}
+
+// Bytes that were already waiting when the checksum went out (here a stray
+// SYN NAK behind the end signal) are none of the verdict.
+TEST_F(StreamTest, BytesWaitingBeforeTheChecksumAreNoVerdict) {
+    const Bytes data = test::pattern_bytes(50);
+    const int file = open_source("SOURCE.DAT", data);
+    test::peer_receives_block_until_ready(line(), 50);
+    line().expect(data).reply({0x06}, test::kCommandSpeed).reply({SYN, NAK});  // read at any speed
+    line().expect(test::word_bytes(test::sum16(data)));
+    test::peer_verdict(line(), ACK);
+    EXPECT_EQ(send_blocks(file), 0);
+    expect_script_done();
+    pc::dos_close(file);
 }
 
 TEST_F(StreamTest, TimedStreamEndsWhenNoVerdictComesWithin180Ticks) {
