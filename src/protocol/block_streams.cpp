@@ -2,20 +2,51 @@
 // end-of-data marker, two line ends and the date and time between them.
 #include "protocol/block_streams.h"
 
+#include "link/receive_queue.h"
 #include "link/uart_driver.h"
 #include "pc/pc.h"
 #include "protocol/link_commands.h"
 
 uint8_t block_buffer[kBlockSize + 1];
 
-// The receiver answers each step at once; a receiver that stopped answering
-// is not waited for beyond the usual 180 ticks.
+namespace {
+
+// The receiver answers the end-of-data marker with its line at once. A
+// marker that a flipped bit hid from its header scan gets no answer, so it
+// goes again; the tries together last about one wait of kControlWaitTicks.
+constexpr int kMarkerTries = 5;
+constexpr int kMarkerAnswerTicks = kControlWaitTicks / kMarkerTries - 1;
+
+// The receiver's line after the marker and after the date and time is its
+// CR LF and nothing else: any two bytes are that line, whatever a flipped
+// bit made of them (a scan for CR would wait out the time limit instead).
+int receive_line_end(int first) {
+    if (first < 0) return -1;
+    return link_wait_byte(kControlWaitTicks) < 0 ? -1 : 0;
+}
+
+// The marker, and the first byte of the line that answers it. Bytes that
+// were waiting before it went out (the rest of a stream that was given up)
+// are none of the answer.
+int send_end_of_data_marker() {
+    queue_drop_before(queue_write_index());
+    for (int try_count = 0; try_count < kMarkerTries; ++try_count) {
+        link_send_text(kEndOfDataMarker);
+        const int first = link_wait_byte(kMarkerAnswerTicks);
+        if (first >= 0) return first;
+    }
+    return -1;
+}
+
+}  // namespace
+
+// A receiver that stopped answering is not waited for beyond about 180
+// ticks a step.
 int finish_sent_file(int file) {
-    link_send_text(kEndOfDataMarker);
-    int result = link_skip_line(kControlWaitTicks);
+    int result = receive_line_end(send_end_of_data_marker());
     if (result == 0) {
         send_file_time(file);
-        result = link_skip_line(kControlWaitTicks);
+        result = receive_line_end(link_wait_byte(kControlWaitTicks));
     }
     pc::dos_close(file);
     return result;

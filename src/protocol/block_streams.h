@@ -44,8 +44,9 @@ void reset_block_streams();
 
 // Sender of a copied file, after its stream: end-of-data marker, the
 // receiver's line, the date and time, the receiver's second line, close.
-// Each wait for the receiver ends after 180 ticks: -1 when it fell silent
-// (the file is closed all the same).
+// The marker goes again while no answer comes (five tries in about 180
+// ticks); each line is its two bytes, a flipped bit in them tolerated.
+// -1 when the receiver fell silent (the file is closed all the same).
 int finish_sent_file(int file);
 // Receiver of a copied file, after its stream: line, date and time, line,
 // close, and, given the file's path, its read-only attribute cleared.

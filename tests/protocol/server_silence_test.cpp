@@ -143,13 +143,14 @@ const SilentCase kSilentCases[] = {
      1},
     // The sending stream's own waits: the header's ACK (the header sent
     // ten times in that time, after which the block goes on), the divisor,
-    // the verdict, and the line after the end-of-data marker.
+    // the verdict, and the line after the end-of-data marker (the marker
+    // sent five times in that time).
     {"get_inside_the_stream",
      {{{}, bytes("\x1b?G")},
       {one(ACK), line("C:/SRC.TXT")},
       {one(ACK) + line("C:/SRC.TXT"), one(ACK)},
       {line("5"), one(ACK)},
-      {repeated(Bytes{SYN, SOH}, 10) + word(5) + Bytes{SYN, SUB}, {}}},
+      {repeated(Bytes{SYN, SOH}, 10) + word(5) + repeated(Bytes{SYN, SUB}, 5), {}}},
      4},
     {"print_data_no_header", {{{}, bytes("\x1b?c")}, {one(ACK), {}}}, 1},
     {"print_data_no_trailer", {{{}, bytes("\x1b?c")}, {one(ACK), Bytes{SYN, SUB}}}, 1},

@@ -1,8 +1,11 @@
 // A file's date and time as six bytes on the link, and the close of a
 // copied file on each side, against a scripted peer and the drive model.
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "link/pacing.h"
+#include "link/receive_queue.h"
 #include "protocol/block_streams.h"
 #include "stream_fixture.h"
 
@@ -136,24 +139,86 @@ TEST_F(StreamTest, FinishSentFileSendsTheMarkerAndTheTimeBetweenTheReceiversLine
     EXPECT_EQ(drives_.dos().open_handles(), open_before - 1);
 }
 
-TEST_F(StreamTest, FinishSentFileComesBackFromASilentReceiverWithTheFileClosed) {
+struct SilentReceiverCase {
+    const char* name;
+    Bytes reply;  // the receiver's answer to the marker, then silence
+    size_t sent;  // bytes the program sends in all
+};
+
+class SilentReceiver : public StreamTest, public ::testing::WithParamInterface<SilentReceiverCase> {};
+
+TEST_P(SilentReceiver, FinishSentFileComesBackWithTheFileClosed) {
+    const SilentReceiverCase& c = GetParam();
+    c_.file("SOURCE.DAT", "abc");
+    const int file = pc::dos_open("C:\\SOURCE.DAT", pc::kOpenRead);
+    const int open_before = drives_.dos().open_handles();
+    if (!c.reply.empty()) line().expect({SYN, SUB}).reply(c.reply, test::kCommandSpeed);
+    const uint32_t start = ticks();
+    EXPECT_EQ(finish_sent_file(file), -1);
+    EXPECT_LE(ticks() - start, 185u);
+    EXPECT_EQ(line().sent().size(), c.sent);
+    EXPECT_EQ(drives_.dos().open_handles(), open_before - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SilentReceiver,
+                         ::testing::Values(SilentReceiverCase{"NoFirstLine", {}, 10},  // five markers
+                                           SilentReceiverCase{"FirstLineOnly", {CR, LF}, 8},
+                                           SilentReceiverCase{"HalfALine", {CR}, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A flipped bit in the marker or in the receiver's lines costs at most one
+// short wait, and the date and time still cross.
+TEST_F(StreamTest, FinishSentFileGetsPastAFlippedBitInTheMarkerOrTheLines) {
     struct {
         const char* name;
-        Bytes reply;
-        size_t sent;  // bytes the program sends in all
-    } cases[] = {{"NoFirstLine", {}, 2}, {"FirstLineOnly", {CR, LF}, 8}, {"HalfALine", {CR}, 2}};
+        std::function<void(test::ScriptedLine&)> script;
+        uint32_t most_ticks;
+    } cases[] = {
+        {"MarkerHidden",  // the peer never saw SYN SUB; it answers the second one
+         [](test::ScriptedLine& l) {
+             l.expect({SYN, SUB}).expect({SYN, SUB}).reply({CR, LF}, test::kCommandSpeed);
+             l.expect({5, 10, 10, 10, 10, 30}).reply({CR, LF}, test::kCommandSpeed);
+         },
+         40},
+        {"FirstCrFlipped",
+         [](test::ScriptedLine& l) {
+             l.expect({SYN, SUB}).reply({CR ^ 0x01, LF}, test::kCommandSpeed);
+             l.expect({5, 10, 10, 10, 10, 30}).reply({CR, LF}, test::kCommandSpeed);
+         },
+         5},
+        {"SecondCrFlipped",
+         [](test::ScriptedLine& l) {
+             l.expect({SYN, SUB}).reply({CR, LF}, test::kCommandSpeed);
+             l.expect({5, 10, 10, 10, 10, 30}).reply({CR ^ 0x40, LF ^ 0x02}, test::kCommandSpeed);
+         },
+         5},
+    };
     for (const auto& c : cases) {
-        c_.file("SOURCE.DAT", "abc");
+        c_.file("SOURCE.DAT", "abc").time("SOURCE.DAT", 2010, 10, 10, 10, 10, 10);
         const int file = pc::dos_open("C:\\SOURCE.DAT", pc::kOpenRead);
-        const int open_before = drives_.dos().open_handles();
-        line().clear_sent();
-        line().inject(c.reply);
+        c.script(line());
         const uint32_t start = ticks();
-        EXPECT_EQ(finish_sent_file(file), -1) << c.name;
-        EXPECT_LE(ticks() - start, 185u) << c.name;
-        EXPECT_EQ(line().sent().size(), c.sent) << c.name;
-        EXPECT_EQ(drives_.dos().open_handles(), open_before - 1) << c.name;
+        EXPECT_EQ(finish_sent_file(file), 0) << c.name;
+        EXPECT_LE(ticks() - start, c.most_ticks) << c.name;
+        expect_script_done();
     }
+}
+
+// Bytes left over from a stream that was given up (a late verdict) are no
+// answer to the marker.
+TEST_F(StreamTest, FinishSentFileDropsBytesWaitingBeforeTheMarker) {
+    c_.file("SOURCE.DAT", "abc").time("SOURCE.DAT", 2010, 10, 10, 10, 10, 10);
+    const int file = pc::dos_open("C:\\SOURCE.DAT", pc::kOpenRead);
+    line().inject({SYN, NAK});
+    pacing_delay();  // the machine takes them into its queue meanwhile
+    ASSERT_FALSE(queue_empty());
+    line().expect({SYN, SUB}).reply({CR, LF}, test::kCommandSpeed);
+    line().expect({5, 10, 10, 10, 10, 30}).reply({CR, LF}, test::kCommandSpeed);
+    EXPECT_EQ(finish_sent_file(file), 0);
+    expect_script_done();
+    // Every byte of the receiver's was taken as its lines: none is left over.
+    EXPECT_EQ(line().pending_receive(), 0u);
+    EXPECT_TRUE(queue_empty());
 }
 
 TEST_F(StreamTest, FinishReceivedFileAnswersLinesAroundTheTimeAndSetsIt) {
