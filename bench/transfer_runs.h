@@ -20,6 +20,15 @@
 
 namespace bench {
 
+// Why a put counts as failed: the sender's result, and where the received
+// file parts from the one sent.
+inline void report_difference(int result, const std::string& received, const std::string& sent) {
+    size_t at = 0;
+    while (at < received.size() && at < sent.size() && received[at] == sent[at]) ++at;
+    std::fprintf(stderr, "bench: put_file gave %d; %zu of %zu bytes received, the first difference at %zu\n", result,
+                 received.size(), sent.size(), at);
+}
+
 // One batch with one put_file, as the copy command sends it; the serving
 // zanthir's process is measured over the same time.
 inline Measure put_to_zanthir(Requester& requester, const std::string& server_port, const std::string& server_drive,
@@ -45,7 +54,9 @@ inline Measure put_to_zanthir(Requester& requester, const std::string& server_po
     m.seconds = now() - start;
     m.sender_cpu = now_of(CLOCK_THREAD_CPUTIME_ID) - cpu;
     m.receiver_cpu = cpu_seconds(server.pid()) - server_cpu;
-    m.ok = result == 0 && read_file(server_drive + "/BIG.BIN") == content;
+    const std::string received = read_file(server_drive + "/BIG.BIN");
+    m.ok = result == 0 && received == content;
+    if (!m.ok) report_difference(result, received, content);
 
     link_send_text(CMD_QUIT);
     link_wait_any();
