@@ -31,15 +31,35 @@ int send_streamed(int length, const uint8_t* data, uint16_t* sum) {
     return 0;
 }
 
-// Sync: each byte waits for the receiver's echo, which is not compared.
-int send_echoed(int length, const uint8_t* data, uint16_t* sum) {
+// What the echoes of a Sync block showed.
+struct Echoes {
+    uint16_t sum = 0;
+    bool differed = false;  // some byte came back otherwise than it was sent
+};
+
+// Sync: each byte waits for the receiver's echo, which is the byte as it
+// arrived there.
+int send_echoed(int length, const uint8_t* data, uint16_t* sum, Echoes* echoes) {
     for (int i = 0; i < length; ++i) {
         uart_write_data(data[i]);
         if (uart_wait_received() < 0) return -1;
-        uart_read_data();
+        const uint8_t echo = uart_read_data();
+        echoes->sum = static_cast<uint16_t>(echoes->sum + echo);
+        if (echo != data[i]) echoes->differed = true;
         *sum = static_cast<uint16_t>(*sum + data[i]);
     }
     return 0;
+}
+
+// The 16-bit sum misses two flipped bits that cancel out (the same bit,
+// one set and one cleared); the echoes do not. When they show a byte that
+// arrived otherwise than it was sent (or came back so), a checksum that
+// neither the data nor the echoes add up to makes the receiver reject the
+// block, and it goes again.
+uint16_t checksum_to_send(uint16_t sum, const Echoes& echoes) {
+    if (!echoes.differed) return sum;
+    const uint16_t refused = static_cast<uint16_t>(sum ^ 0x8000);
+    return refused != echoes.sum ? refused : static_cast<uint16_t>(sum ^ 0x4000);
 }
 
 // The receiver answers the header with one byte at once; any byte after
@@ -68,7 +88,7 @@ bool refused_at_agreement(int ready) {
 
 }  // namespace
 
-int block_send(int length, const uint8_t* data) {
+int block_send(int length, const uint8_t* data, int16_t own_method) {
     send_header();
     const AnswerMark length_sent = send_word_answered(static_cast<uint16_t>(length));
 
@@ -79,8 +99,8 @@ int block_send(int length, const uint8_t* data) {
     const int16_t divisor = agree(transfer_divisor(), static_cast<int16_t>(their_divisor));
     const int their_method = await_answer_word(send_word_answered(static_cast<uint16_t>(transfer_divisor())));
     if (their_method < 0) return -1;
-    const int16_t method = agree(transfer_method(), static_cast<int16_t>(their_method));
-    const AnswerMark method_sent = send_word_answered(static_cast<uint16_t>(transfer_method()));
+    const int16_t method = agree(own_method, static_cast<int16_t>(their_method));
+    const AnswerMark method_sent = send_word_answered(static_cast<uint16_t>(own_method));
     // A speed or method the settings do not offer is not taken up.
     if (!transfer_divisor_allowed(static_cast<int16_t>(their_divisor)) ||
         !transfer_method_allowed(static_cast<int16_t>(their_method))) {
@@ -94,7 +114,8 @@ int block_send(int length, const uint8_t* data) {
 
     enter_transfer_speed(static_cast<uint16_t>(divisor));
     uint16_t sum = 0;
-    int result = method == kMethodNoSync ? send_streamed(length, data, &sum) : send_echoed(length, data, &sum);
+    Echoes echoes;
+    int result = method == kMethodNoSync ? send_streamed(length, data, &sum) : send_echoed(length, data, &sum, &echoes);
     block_checksum = sum;
     // The end signal comes at command speed: again only its arrival counts.
     if (result == 0) result = uart_wait_received();
@@ -104,6 +125,6 @@ int block_send(int length, const uint8_t* data) {
 
     // The verdict follows the receiver's reading of the checksum: anything
     // already waiting is none of it.
-    queue_drop_before(send_word_answered(block_checksum));
+    queue_drop_before(send_word_answered(checksum_to_send(sum, echoes)));
     return 0;
 }

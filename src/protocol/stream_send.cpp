@@ -3,6 +3,8 @@
 // rejection, doubled again after a run of acceptances), each block's data
 // sent until the receiver accepts it. A stream is given up when one piece of
 // data is rejected seven times in a row, or when a verdict does not come.
+// Each block announces the method the line's record calls for
+// (protocol/line_evidence.h): Sync once the line has flipped a bit.
 #include <cstring>
 
 #include "link/block_answers.h"
@@ -10,6 +12,7 @@
 #include "pc/pc.h"
 #include "protocol/block_length.h"
 #include "protocol/block_streams.h"
+#include "protocol/line_evidence.h"
 #include "protocol/link_commands.h"
 #include "protocol/stream_progress.h"
 
@@ -125,13 +128,15 @@ int send_stream(int file, const Sender& s) {
         if (held == 0) return 0;
         const int length = held < next.length ? held : next.length;
         show_state(s.attribute, rejected_in_a_row == 0 ? kSendingData : kSenderError);
-        const int sent = block_send(length, block_buffer + pending.start);
+        const int16_t method = sending_method();
+        const int sent = block_send(length, block_buffer + pending.start, method);
         show_state(s.attribute, kWaitingForRemote);
         const int verdict = sent == kBlockRefused ? NAK
                             : sent == 0           ? verdict_after_checksum(s.waits)
                                                   : verdict_on_block(s.waits);
         if (verdict < 0) return -1;
         next = after_verdict(next, verdict == ACK);
+        note_block_verdict(length, method, verdict == ACK);
         if (verdict == NAK) {
             if (++rejected_in_a_row == kRejectionsInARowEndingTheStream) return -1;
             continue;

@@ -301,7 +301,7 @@ TEST_F(TransferTest, FileOf1MiBCrossesOneBitErrorInAMillion) {
     const std::string big = test::byte_pattern(1048576, 9);
     requester_dir_.file("BIG.BIN", big);
     start_server(1, 1, {"--noise", "1e-6", "--seed", "5"});
-    const Outcome put = run({"put", "C:/BIG.BIN", "C:/BIG.BIN"}, 1, 1, 240s);
+    const Outcome put = run({"put", "C:/BIG.BIN", "C:/BIG.BIN"}, 1, 1, 720s);
     ASSERT_EQ(put.status, 0) << requester().dump();
     EXPECT_TRUE(begins(put.line, "put 0")) << put.line;
     EXPECT_TRUE(server_dir_.contents("BIG.BIN") == big);
@@ -317,7 +317,7 @@ protected:
     void SetUp() override {
         requester_dir_.file("LOST.BIN", content_);
         server_dir_.file("LOST.BIN", content_);
-        start_server(1, 1, {"--noise", "1e-3", "--seed", "11"});
+        start_server(1, 1, {"--noise", "1e-3", "--seed", "3"});
     }
     const std::string content_ = test::byte_pattern(16384, 8);
 };

@@ -105,7 +105,7 @@ TEST_P(BlockSend, AgreesMovesTheDataAtTheAgreedSpeedAndSendsTheChecksum) {
     uart_close();
     open(c.agreement);
     test::peer_receives_block(line(), c.data, c.agreement);
-    EXPECT_EQ(block_send(static_cast<int>(c.data.size()), c.data.data()), 0);
+    EXPECT_EQ(block_send(static_cast<int>(c.data.size()), c.data.data(), transfer_method()), 0);
     expect_script_done();
     EXPECT_EQ(block_checksum, test::sum16(c.data));
     EXPECT_EQ(line().divisor_history(), speeds_for(c.agreement));
@@ -126,9 +126,50 @@ TEST_F(BlockExchange, SenderGoesOnWithoutTheReceiversAckAfter180Ticks) {
     line().reply(test::word_bytes(1), kCommandSpeed).expect(test::word_bytes(1));
     line().reply({0x06}, 1).expect(data).reply({0x06}, kCommandSpeed).expect(test::word_bytes(6));
     const uint32_t start = ticks();
-    EXPECT_EQ(block_send(3, data.data()), 0);
+    EXPECT_EQ(block_send(3, data.data(), transfer_method()), 0);
     EXPECT_GE(ticks() - start, 180u);
     EXPECT_LE(ticks() - start, 182u);
+    expect_script_done();
+}
+
+// With Sync the echoes show what arrived. A block whose echoes differ from
+// the data is sent a checksum that neither the data nor the echoes add up
+// to, so the receiver rejects it, even where the 16-bit sum of what it got
+// matches (two flips of one bit that cancel out).
+TEST_F(BlockExchange, SyncSenderRefusesABlockWhoseEchoesDiffer) {
+    const Bytes zeros(129, 0x00);
+    Bytes far_off(128, 0xFF);  // the echoes add up to 0x8000: the refusal avoids it
+    far_off.push_back(0x80);
+    struct {
+        const char* name;
+        Bytes data;
+        Bytes echoes;
+        uint16_t checksum_sent;
+    } cases[] = {
+        {"OneByteFlipped", {0x10, 0x20, 0x30}, {0x10, 0x24, 0x30}, 0x0060 ^ 0x8000},
+        {"TwoFlipsThatCancel", {0x10, 0x20, 0x30}, {0x00, 0x30, 0x30}, 0x0060 ^ 0x8000},
+        {"EchoesAtTheFirstRefusal", zeros, far_off, 0x4000},
+        {"EchoesFaithful", {0x10, 0x20, 0x30}, {0x10, 0x20, 0x30}, 0x0060},
+    };
+    const Agreement sync{1, 1, 2, 2};
+    for (const auto& c : cases) {
+        uart_close();
+        open(sync);
+        test::peer_receives_block_until_ready(line(), static_cast<uint16_t>(c.data.size()), sync);
+        for (size_t i = 0; i < c.data.size(); ++i) line().expect({c.data[i]}).reply({c.echoes[i]}, 1);
+        line().reply({0x06}, kCommandSpeed).expect(test::word_bytes(c.checksum_sent));
+        EXPECT_EQ(block_send(static_cast<int>(c.data.size()), c.data.data(), kMethodSync), 0) << c.name;
+        expect_script_done();
+        expect_command_state();
+    }
+}
+
+// The method the caller asks for is the one announced, whatever the
+// settings say.
+TEST_F(BlockExchange, SenderAnnouncesTheMethodAskedFor) {
+    const Bytes data = test::pattern_bytes(20);
+    test::peer_receives_block(line(), data, Agreement{1, 1, 2, 1});
+    EXPECT_EQ(block_send(20, data.data(), kMethodSync), 0);
     expect_script_done();
 }
 
@@ -306,7 +347,7 @@ TEST_P(BlockSendTimeout, ReturnsToCommandSpeedAndSendsNoChecksum) {
         }
     }
     const uint32_t start = ticks();
-    EXPECT_EQ(block_send(100, data.data()), -1);
+    EXPECT_EQ(block_send(100, data.data(), transfer_method()), -1);
     const uint32_t waited = ticks() - start;
     EXPECT_GE(waited, 180u);
     EXPECT_LE(waited, 190u);
@@ -342,7 +383,7 @@ TEST_F(BlockExchange, SenderComesBackWhenTheAgreementStops) {
         line().expect({SYN, SOH}).reply({ACK}, kCommandSpeed).expect(test::word_bytes(10));
         if (c.words >= 1) line().reply(test::word_bytes(1), kCommandSpeed).expect(test::word_bytes(1));
         const uint32_t start = ticks();
-        EXPECT_EQ(block_send(10, data.data()), -1) << c.name;
+        EXPECT_EQ(block_send(10, data.data(), transfer_method()), -1) << c.name;
         EXPECT_GE(ticks() - start, 180u) << c.name;
         EXPECT_LE(ticks() - start, 185u) << c.name;
         expect_script_done();

@@ -201,7 +201,8 @@ TEST_F(ServeGetTest, GivesUpAfterSeventhRejectionAndStillEndsInStep) {
     request("C:/F.BIN", "C:/F.BIN");
     peer().reply(one(ACK)).expect(line("100"));
     peer().reply(one(ACK));
-    for (int i = 0; i < 7; ++i) peer_receives_block(peer(), content, {}, {}, false);
+    // After the first rejection the server announces Sync.
+    for (int i = 0; i < 7; ++i) peer_receives_block(peer(), content, Transfer{1, static_cast<uint16_t>(i == 0 ? 1 : 2)}, {}, false);
     peer().expect(Bytes{SYN, SUB}).reply(bytes("\r\n"));
     peer().expect(kTimeBytes).reply(bytes("\r\n"));
     peer().expect(kFetchTrailer);

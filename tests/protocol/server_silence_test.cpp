@@ -281,7 +281,7 @@ TEST_F(SilenceTest, SenderDoesNotTakeUpADivisorOutsideTheSettings) {
           {word(5), word(0x7FFF)},
           {word(1), word(1)},
           {word(1), Bytes{SYN, NAK}}});
-    peer_receives_block(peer(), bytes("hello"), {}, {}, true);
+    peer_receives_block(peer(), bytes("hello"), Transfer{1, 2}, {}, true);  // Sync after a rejection
     peer().expect(Bytes{SYN, SUB}).reply(bytes("\r\n"));
     peer().expect(time_bytes(file_time("C:/SRC.TXT"))).reply(bytes("\r\n"));
     peer().expect(bytes("\x16\x1a\x1a\x16\x1a\x1a\r\n"));

@@ -21,6 +21,13 @@ void whole_block_accepted(test::ScriptedLine& line) {
     test::peer_verdict(line, ACK);
 }
 
+// The same after a rejection: the program now announces Sync, and the peer
+// echoes each byte.
+void resent_block_accepted(test::ScriptedLine& line) {
+    test::peer_receives_block(line, kData, test::Agreement{1, 1, 2, 1});
+    test::peer_verdict(line, ACK);
+}
+
 struct SenderCase {
     const char* name;
     const char* hit;  // the byte a bit was flipped in, and what each side does
@@ -56,7 +63,7 @@ const std::vector<SenderCase>& sender_cases() {
              line.reply(test::word_bytes(1), test::kCommandSpeed).expect(test::word_bytes(1));
              line.reply({0x06}, 1);  // ready, at the speed the peer agreed
              test::peer_verdict(line, NAK);
-             whole_block_accepted(line);
+             resent_block_accepted(line);
          }},
         {"SendersMethod", "the program's method reads 3 at the peer: it refuses with SYN NAK where the ready "
                           "signal was awaited; the program takes that as the verdict and sends no data",
@@ -65,7 +72,7 @@ const std::vector<SenderCase>& sender_cases() {
              line.reply(test::word_bytes(1), test::kCommandSpeed).expect(test::word_bytes(1));
              line.reply(test::word_bytes(1), test::kCommandSpeed).expect(test::word_bytes(1));
              test::peer_verdict(line, NAK);
-             whole_block_accepted(line);
+             resent_block_accepted(line);
          }},
         {"Length", "the length's high byte reads 0x80 (32,818 bytes): the peer refuses it with SYN NAK where "
                    "the ready signal was awaited, as for a method it does not offer",
@@ -74,7 +81,7 @@ const std::vector<SenderCase>& sender_cases() {
              line.reply(test::word_bytes(1), test::kCommandSpeed).expect(test::word_bytes(1));
              line.reply(test::word_bytes(1), test::kCommandSpeed).expect(test::word_bytes(1));
              test::peer_verdict(line, NAK);
-             whole_block_accepted(line);
+             resent_block_accepted(line);
          }},
         {"VerdictSyn", "the verdict's SYN reads 0x17: the byte after it is still ACK",
          [](test::ScriptedLine& line) {
@@ -90,20 +97,20 @@ const std::vector<SenderCase>& sender_cases() {
          [](test::ScriptedLine& line) {
              test::peer_receives_block(line, kData);
              line.reply({SYN, 0x14}, test::kCommandSpeed);
-             whole_block_accepted(line);
+             resent_block_accepted(line);
          }},
         {"VerdictSynReadsAckBeforeNak", "the verdict's SYN reads 0x06 (ACK) before an intact NAK: still one bit "
                                         "from SYN, so the block goes again",
          [](test::ScriptedLine& line) {
              test::peer_receives_block(line, kData);
              line.reply({ACK, NAK}, test::kCommandSpeed);
-             whole_block_accepted(line);
+             resent_block_accepted(line);
          }},
         {"VerdictSynBeforeNak", "the verdict's SYN reads 0x12 before an intact NAK: the block goes again",
          [](test::ScriptedLine& line) {
              test::peer_receives_block(line, kData);
              line.reply({0x12, NAK}, test::kCommandSpeed);
-             whole_block_accepted(line);
+             resent_block_accepted(line);
          }},
     };
     return cases;

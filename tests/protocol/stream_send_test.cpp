@@ -143,6 +143,23 @@ TEST_F(StreamTest, SixInARowAgainAndAgainDoNotEndTheStream) {
     pc::dos_close(file);
 }
 
+// The line's record outlasts the stream: a file after one that had a block
+// rejected starts with Sync, each byte echoed.
+TEST_F(StreamTest, NextStreamAfterARejectionStartsWithSync) {
+    const Bytes first = test::pattern_bytes(40, 1);
+    const Bytes second = test::pattern_bytes(30, 2);
+    test::peer_receives_runs(line(), first, {R{40, 1, N}, R{40, 1, A}});
+    test::peer_receives_block(line(), second, Agreement{1, 1, 2, 1});
+    test::peer_verdict(line(), ACK);
+    const int one = open_source("FIRST.DAT", first);
+    EXPECT_EQ(send_blocks(one), 0);
+    pc::dos_close(one);
+    const int two = open_source("SECOND.DAT", second);
+    EXPECT_EQ(send_blocks(two), 0);
+    pc::dos_close(two);
+    expect_script_done();
+}
+
 // Bytes around the verdict: the timed reads take control bytes only, and a
 // SYN followed by anything but ACK or NAK is passed over.
 TEST_F(StreamTest, VerdictIsTheByteAfterASynAmongOtherBytes) {
@@ -263,10 +280,7 @@ TEST_F(StreamTest, UntimedStreamWaitsForALateVerdict) {
 TEST_F(StreamTest, UntimedStreamStopsAtTheSeventhRejection) {
     const Bytes data = test::pattern_bytes(50);
     const int file = open_source("SOURCE.DAT", data);
-    for (int r = 0; r < 7; ++r) {
-        test::peer_receives_block(line(), data);
-        test::peer_verdict(line(), NAK);
-    }
+    test::peer_receives_runs(line(), data, {R{50, 7, N}});
     EXPECT_EQ(send_blocks_untimed(file), -1);
     expect_script_done();
     pc::dos_close(file);

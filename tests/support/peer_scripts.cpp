@@ -81,7 +81,8 @@ void peer_verdict(ScriptedLine& line, uint8_t verdict) {
 }
 
 size_t peer_receives_runs(ScriptedLine& line, const Bytes& data, const std::vector<BlockRun>& runs,
-                          const Agreement& a) {
+                          const Agreement& agreement) {
+    Agreement a = agreement;
     size_t at = 0;
     for (const BlockRun& run : runs) {
         for (int i = 0; i < run.count; ++i) {
@@ -94,6 +95,7 @@ size_t peer_receives_runs(ScriptedLine& line, const Bytes& data, const std::vect
                                             data.begin() + static_cast<long>(at + length)), a);
             peer_verdict(line, run.accepted ? ACK : NAK);
             if (run.accepted) at += length;
+            else a.program_method = 2;  // the rest of the stream goes with Sync
         }
     }
     return at;

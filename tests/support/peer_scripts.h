@@ -44,7 +44,8 @@ struct BlockRun {
     bool accepted;
 };
 // The peer takes the data in the runs' blocks, each cut from the first byte
-// not yet accepted; returns how many bytes were accepted in all.
+// not yet accepted; returns how many bytes were accepted in all. After the
+// first rejected block the program announces Sync, and the peer echoes.
 size_t peer_receives_runs(ScriptedLine& line, const Bytes& data, const std::vector<BlockRun>& runs,
                           const Agreement& agreement = {});
 
