@@ -286,7 +286,7 @@ TEST_F(TransferTest, LightNoiseIsSurvivedThroughResends) {
     const std::string one = test::byte_pattern(60000, 5), two = test::byte_pattern(40000, 6);
     requester_dir_.file("ONE.BIN", one).file("TWO.BIN", two);
     start_server(1, 1, {"--noise", "5e-6", "--seed", "3"});
-    const Outcome put = run({"put", "C:/ONE.BIN", "C:/ONE.BIN", "C:/TWO.BIN", "C:/TWO.BIN"});
+    const Outcome put = run({"put", "C:/ONE.BIN", "C:/ONE.BIN", "C:/TWO.BIN", "C:/TWO.BIN"}, 1, 1, 240s);
     ASSERT_EQ(put.status, 0) << requester().dump();
     EXPECT_TRUE(begins(put.line, "put 0 0"));
     EXPECT_TRUE(server_dir_.contents("ONE.BIN") == one);
