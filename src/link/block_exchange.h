@@ -8,6 +8,10 @@ constexpr int kBlockSize = 16384;
 
 // Sender: steps up to the checksum; the caller awaits the verdict (bytes
 // that were waiting before the checksum's last byte went out are dropped).
+// own_method is the method this side announces (the settings' unless the
+// caller asks for Sync). With Sync the echoes are compared with the data:
+// a block that arrived otherwise is sent a checksum that cannot match, so
+// the receiver rejects it.
 // Returns 0, or -1 when the receiver stopped answering after its ACK (180
 // ticks at any step from the agreement to the end signal) or announced a
 // divisor or method the settings do not offer (then before any speed
@@ -19,10 +23,6 @@ constexpr int kBlockSize = 16384;
 // where the ready signal was awaited): that was the block's verdict.
 // The header is sent again while the receiver gives no answer to it (a
 // garbled header), until 180 ticks have passed.
-// own_method is the method this side announces (the settings' unless the
-// caller asks for Sync). With Sync the echoes are compared with the data:
-// a block that arrived otherwise is sent a checksum that cannot match, so
-// the receiver rejects it.
 constexpr int kBlockRefused = -2;
 int block_send(int length, const uint8_t* data, int16_t own_method);
 // Receiver: scans for SYN SOH or SYN SUB without a time limit; returns SOH
