@@ -26,7 +26,7 @@ using namespace bench;
 
 constexpr double kWireBytesPerSecond = 11520.0;
 constexpr size_t kFileSize = 1048576;
-constexpr unsigned kRunLimitSeconds = 900;  // a run still going then counts as given up
+constexpr unsigned kRunLimitSeconds = 1800;  // a run still going then counts as given up (Sync at 1e-5 takes about 600 s)
 constexpr double kLevels[] = {0, 1e-7, 1e-6, 1e-5};
 constexpr int kSeeds = 3;
 
