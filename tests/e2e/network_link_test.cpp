@@ -22,37 +22,15 @@
 #include "e2e/tcp_relay.h"
 #include "support/byte_pattern.h"
 #include "support/drive_dir.h"
+#include "support/host_files.h"
 #include "support/terminal_process.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using test::modification_time;
 
 const std::string kRequester = ZANTHIR_TEST_PROGRAM_DIR "/link_requester";
-
-// The settings file: manual port 1, 115,200 bit/s, No Sync, no sound.
-std::string settings_file() {
-    const int16_t fields[6] = {2, 1, 1, 1, 0, 0};
-    std::string data;
-    for (int16_t f : fields) {
-        data += static_cast<char>(f & 0xFF);
-        data += static_cast<char>((f >> 8) & 0xFF);
-    }
-    return data + std::string("ZANTHIR Set Up Data") + '\0';
-}
-
-time_t modification_time(const std::string& path) {
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0) return -1;
-    return st.st_mtime;
-}
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::vector<std::string> lines_of(const std::string& path) {
     std::ifstream in(path);
@@ -66,7 +44,7 @@ protected:
     // The serving zanthir, listening on a port of its own, up to its main
     // menu.
     void start_server(const std::vector<std::string>& extra = {}) {
-        server_dir_.file("ZANTHIR.DAT", settings_file());
+        server_dir_.file("ZANTHIR.DAT", test::settings_file(1, 1));
         port_ = test::free_loopback_port();
         test::TerminalOptions options;
         options.args = {"--com1", "listen:" + std::to_string(port_), "--drive", "C=" + server_dir_.path(),
@@ -102,7 +80,7 @@ protected:
             return "";
         }
         EXPECT_EQ(requester_->exit_status(), 0);
-        std::string line = read_file(scratch_.host_path("result"));
+        std::string line = test::read_host_file(scratch_.host_path("result"));
         if (!line.empty() && line.back() == '\n') line.pop_back();
         return line;
     }
@@ -192,7 +170,7 @@ TEST_F(NetworkLink, TraceOfAShortExchangeReadsBackLineByLine) {
     ASSERT_TRUE(server_.wait_for_exit(10s)) << server_.dump();
 
     const std::vector<std::string> lines = lines_of(trace);
-    ASSERT_GE(lines.size(), 6u) << read_file(trace);
+    ASSERT_GE(lines.size(), 6u) << test::read_host_file(trace);
     EXPECT_EQ(lines[0].rfind("# zanthir wire trace, started ", 0), 0u);
     EXPECT_EQ(lines[1], "# milliseconds, port, out (sent) or in (received), bytes in hex, as text");
     EXPECT_EQ(lines[2].substr(13), " COM1 speed 19200 8N1");
@@ -214,8 +192,8 @@ TEST_F(NetworkLink, TraceOfAShortExchangeReadsBackLineByLine) {
         hex.erase(std::remove(hex.begin(), hex.end(), ' '), hex.end());
         return hex;
     };
-    EXPECT_EQ(squeeze(in), "1B3F49") << read_file(trace);  // ESC ? I, the quit command
-    EXPECT_EQ(squeeze(out), "06") << read_file(trace);     // its ACK
+    EXPECT_EQ(squeeze(in), "1B3F49") << test::read_host_file(trace);  // ESC ? I, the quit command
+    EXPECT_EQ(squeeze(out), "06") << test::read_host_file(trace);     // its ACK
     EXPECT_EQ(lines.back().substr(73), "ACK") << "a lone control byte by its name";
 }
 

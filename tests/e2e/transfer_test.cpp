@@ -20,39 +20,16 @@
 #include "support/cable_process.h"
 #include "support/byte_pattern.h"
 #include "support/drive_dir.h"
+#include "support/host_files.h"
 #include "support/terminal_process.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using test::modification_time;
+using test::settings_file;
 
 const std::string kRequester = ZANTHIR_TEST_PROGRAM_DIR "/link_requester";
-
-// The settings file: manual port 1, the transfer divisor and method, no
-// sound, regular windows.
-std::string settings_file(int divisor, int method) {
-    const int16_t fields[6] = {2, 1, static_cast<int16_t>(divisor), static_cast<int16_t>(method), 0, 0};
-    std::string data;
-    for (int16_t f : fields) {
-        data += static_cast<char>(f & 0xFF);
-        data += static_cast<char>((f >> 8) & 0xFF);
-    }
-    data += std::string("ZANTHIR Set Up Data") + '\0';
-    return data;
-}
-
-time_t modification_time(const std::string& path) {
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0) return -1;
-    return st.st_mtime;
-}
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 struct Outcome {
     std::string line;  // the requester's result line
@@ -100,7 +77,7 @@ protected:
             return o;
         }
         o.status = requester().exit_status();
-        o.line = read_file(scratch_.host_path("result"));
+        o.line = test::read_host_file(scratch_.host_path("result"));
         if (!o.line.empty() && o.line.back() == '\n') o.line.pop_back();
         return o;
     }
@@ -145,8 +122,8 @@ protected:
     // writes them within its job.
     std::string printed(const std::string& name, size_t size) {
         const std::string path = scratch_.host_path(name);
-        server_.wait_until([&] { return read_file(path).size() >= size; }, 10s);
-        return read_file(path);
+        server_.wait_until([&] { return test::read_host_file(path).size() >= size; }, 10s);
+        return test::read_host_file(path);
     }
 
     test::DriveDir server_dir_;

@@ -18,25 +18,14 @@
 #include <vector>
 
 #include "host/network_line.h"
+#include "support/line_bytes.h"
+#include "support/loopback_port.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
-
-// A loopback port nobody listens on (the kernel's choice, given back).
-uint16_t free_port() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof a;
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
-    close(fd);
-    return ntohs(a.sin_port);
-}
 
 std::unique_ptr<host::NetworkSerialLine> open_line(const std::string& text) {
     std::string error;
@@ -61,24 +50,11 @@ bool connected(const std::vector<host::NetworkSerialLine*>& lines, std::chrono::
     return false;
 }
 
-// Takes count bytes, waiting on the line's handle between them; stops after
-// a quiet second.
-Bytes receive_bytes(pc::SerialLine& line, size_t count) {
-    Bytes got;
-    while (got.size() < count) {
-        const int byte = line.receive();
-        if (byte >= 0) {
-            got.push_back(static_cast<uint8_t>(byte));
-            continue;
-        }
-        pollfd p{line.wait_handle(), POLLIN, 0};
-        if (poll(&p, 1, 1000) <= 0) break;
-    }
-    return got;
-}
+using test::transmit_bytes;
 
-void transmit_bytes(pc::SerialLine& line, const Bytes& data) {
-    for (uint8_t b : data) line.transmit(b);
+// Takes count bytes; stops after a quiet second.
+Bytes receive_bytes(pc::SerialLine& line, size_t count) {
+    return test::receive_bytes(line, count, 1000);
 }
 
 Bytes every_value() {
@@ -90,7 +66,7 @@ Bytes every_value() {
 class NetworkLine : public ::testing::Test {
 protected:
     void SetUp() override {
-        port_ = std::to_string(free_port());
+        port_ = std::to_string(test::free_loopback_port());
         listener_ = open_line("listen:" + port_);
         caller_ = open_line("tcp:127.0.0.1:" + port_);
         ASSERT_TRUE(listener_ && caller_);
@@ -185,7 +161,7 @@ TEST_F(NetworkLine, DescribesItsAddressAndWhatItWaitsFor) {
 // A caller started before anyone listens: it neither blocks nor spins, and
 // is linked as soon as the other end listens.
 TEST(NetworkLineAlone, CallerWithNobodyListeningWaitsWithoutBlocking) {
-    const std::string port = std::to_string(free_port());
+    const std::string port = std::to_string(test::free_loopback_port());
     auto caller = open_line("tcp:127.0.0.1:" + port);
     ASSERT_TRUE(caller);
     const auto start = Clock::now();
@@ -203,7 +179,7 @@ TEST(NetworkLineAlone, CallerWithNobodyListeningWaitsWithoutBlocking) {
 }
 
 TEST(NetworkLineAlone, PortInUseIsRefusedWithItsReason) {
-    const std::string port = std::to_string(free_port());
+    const std::string port = std::to_string(test::free_loopback_port());
     auto first = open_line("listen:" + port);
     ASSERT_TRUE(first);
     std::string error;

@@ -20,6 +20,7 @@
 #include "host/serial_line.h"
 #include "host/serial_termios2.h"
 #include "pc/machine.h"
+#include "support/line_bytes.h"
 #include "support/cable_process.h"
 
 namespace {
@@ -35,28 +36,14 @@ Bytes pattern(size_t count, uint8_t start = 0) {
     return b;
 }
 
-// Takes count bytes from the line, waiting on its handle between them; stops
-// after quiet_ms without a byte.
+using test::transmit_bytes;
+
+// Takes count bytes; stops after quiet_ms without a byte.
 Bytes receive_bytes(pc::SerialLine& line, size_t count, int quiet_ms = 3000) {
-    Bytes got;
-    while (got.size() < count) {
-        const int byte = line.receive();
-        if (byte >= 0) {
-            got.push_back(static_cast<uint8_t>(byte));
-            continue;
-        }
-        pollfd p{line.wait_handle(), POLLIN, 0};
-        if (poll(&p, 1, quiet_ms) <= 0) break;
-    }
-    return got;
+    return test::receive_bytes(line, count, quiet_ms);
 }
 
 // As the machine does when it has written and goes on to wait.
-void transmit_bytes(pc::SerialLine& line, const Bytes& data) {
-    for (uint8_t b : data) line.transmit(b);
-    line.before_wait();
-}
-
 class SerialOnCable : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(cable.start(), 0) << cable.error_text(); }

@@ -58,9 +58,7 @@ const std::vector<SenderCase>& sender_cases() {
         {"ReceiversDivisor", "the peer's divisor reads 3: the program refuses it and sends no data; the peer, "
                              "given no first byte in 18 ticks, answers SYN NAK; the block goes again",
          [](test::ScriptedLine& line) {
-             line.expect({SYN, SOH}).reply({ACK}, test::kCommandSpeed).expect(test::word_bytes(50));
-             line.reply(test::word_bytes(3), test::kCommandSpeed).expect(test::word_bytes(1));
-             line.reply(test::word_bytes(1), test::kCommandSpeed).expect(test::word_bytes(1));
+             test::peer_agrees_as_receiver(line, 50, test::Agreement{1, 3, 1, 1});
              line.reply({0x06}, 1);  // ready, at the speed the peer agreed
              test::peer_verdict(line, NAK);
              resent_block_accepted(line);
@@ -68,18 +66,14 @@ const std::vector<SenderCase>& sender_cases() {
         {"SendersMethod", "the program's method reads 3 at the peer: it refuses with SYN NAK where the ready "
                           "signal was awaited; the program takes that as the verdict and sends no data",
          [](test::ScriptedLine& line) {
-             line.expect({SYN, SOH}).reply({ACK}, test::kCommandSpeed).expect(test::word_bytes(50));
-             line.reply(test::word_bytes(1), test::kCommandSpeed).expect(test::word_bytes(1));
-             line.reply(test::word_bytes(1), test::kCommandSpeed).expect(test::word_bytes(1));
+             test::peer_agrees_as_receiver(line, 50);
              test::peer_verdict(line, NAK);
              resent_block_accepted(line);
          }},
         {"Length", "the length's high byte reads 0x80 (32,818 bytes): the peer refuses it with SYN NAK where "
                    "the ready signal was awaited, as for a method it does not offer",
          [](test::ScriptedLine& line) {
-             line.expect({SYN, SOH}).reply({ACK}, test::kCommandSpeed).expect(test::word_bytes(50));
-             line.reply(test::word_bytes(1), test::kCommandSpeed).expect(test::word_bytes(1));
-             line.reply(test::word_bytes(1), test::kCommandSpeed).expect(test::word_bytes(1));
+             test::peer_agrees_as_receiver(line, 50);
              test::peer_verdict(line, NAK);
              resent_block_accepted(line);
          }},

@@ -70,9 +70,13 @@ void peer_receives_block(ScriptedLine& line, const Bytes& data, const Agreement&
     line.expect(word_bytes(sum16(data)));
 }
 
-void peer_receives_block_until_ready(ScriptedLine& line, uint16_t length, const Agreement& a) {
+void peer_agrees_as_receiver(ScriptedLine& line, uint16_t length, const Agreement& a) {
     line.expect({SYN, SOH}).reply({ACK}, kCommandSpeed).expect(word_bytes(length));
     agreement_as_receiver(line, a);
+}
+
+void peer_receives_block_until_ready(ScriptedLine& line, uint16_t length, const Agreement& a) {
+    peer_agrees_as_receiver(line, length, a);
     line.reply({kSignal}, a.divisor());  // the ready signal, at the transfer speed
 }
 

@@ -31,6 +31,9 @@ struct Agreement {
 // The program sends one block of data; the script ends with the checksum
 // the program must send (the verdict is the test's to give).
 void peer_receives_block(ScriptedLine& line, const Bytes& data, const Agreement& agreement = {});
+// The header answered, the length expected and the agreement made, as a
+// receiver; the ready signal is the caller's to give (or not).
+void peer_agrees_as_receiver(ScriptedLine& line, uint16_t length, const Agreement& agreement = {});
 // Up to and including the ready signal; then the peer falls silent.
 void peer_receives_block_until_ready(ScriptedLine& line, uint16_t length, const Agreement& agreement = {});
 // The verdict SYN ACK or SYN NAK, at command speed.
