@@ -16,6 +16,7 @@
 #include "link/uart_driver.h"
 #include "protocol/block_streams.h"
 #include "protocol/busy_window.h"
+#include "protocol/request_report.h"
 #include "protocol/line_evidence.h"
 #include "screen/colour_scheme.h"
 #include "screen/levels.h"
@@ -37,6 +38,7 @@ void reset_program_state() {
     reset_block_streams();
     reset_line_evidence();
     reset_busy_window();
+    reset_request_report();
     reset_tree_table();
     reset_file_list();
     reset_selected_path();

@@ -13,6 +13,7 @@
 #include <ctime>
 
 #include "host/short_names.h"
+#include "host/unfinished_files.h"
 #include "pc/dos_time.h"
 
 namespace host {
@@ -118,7 +119,10 @@ std::unique_ptr<HostDrive> HostDrive::open(const std::string& directory, std::st
 }
 
 HostDrive::~HostDrive() {
-    for (int fd : open_files_) ::close(fd);
+    for (int fd : open_files_) {
+        note_file_finished(fd);
+        ::close(fd);
+    }
 }
 
 bool HostDrive::inside(const std::string& real_path) const {
@@ -394,12 +398,14 @@ int HostDrive::create(const pc::DosPath& path, bool read_only) {
     HostEntry e;
     r = find(path, path.depth, &e);
     int fd = -1;
+    std::string target;
     if (r == 0) {
         if (e.entry.attribute & pc::kAttrDirectory) return -pc::kDosAccessDenied;
-        fd = ::open(e.real_path.c_str(), O_RDWR | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
+        target = e.real_path;
+        fd = ::open(target.c_str(), O_RDWR | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
     } else if (r == -pc::kDosFileNotFound) {
         // A new name: whatever else stands there on the host is left alone.
-        const std::string target = parent + "/" + path.part[path.depth - 1];
+        target = parent + "/" + path.part[path.depth - 1];
         fd = ::open(target.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0666);
     } else {
         return r;
@@ -412,6 +418,7 @@ int HostDrive::create(const pc::DosPath& path, bool read_only) {
         if (fstat(fd, &st) == 0) fchmod(fd, st.st_mode & 07555);
     }
     open_files_.push_back(fd);
+    note_unfinished_file(fd, target);
     return fd;
 }
 
@@ -487,6 +494,7 @@ int HostDrive::close(int file) {
     auto it = std::find(open_files_.begin(), open_files_.end(), file);
     if (it == open_files_.end()) return -pc::kDosInvalidHandle;
     open_files_.erase(it);
+    note_file_finished(file);
     ::close(file);
     return 0;
 }

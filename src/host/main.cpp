@@ -8,7 +8,9 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "cli/serve.h"
 #include "frame/program.h"
 #include "host/audio_speaker.h"
 #include "host/clock.h"
@@ -21,6 +23,7 @@
 #include "host/serial_line.h"
 #include "host/serial_ports.h"
 #include "host/signals.h"
+#include "host/silent_parts.h"
 #include "host/terminal_console.h"
 #include "host/terminator.h"
 #include "host/wire_trace.h"
@@ -79,12 +82,115 @@ int map_drives(const host::HostOptions& options, host::Drives& drives) {
     return 0;
 }
 
+// What both front ends build the same way: drives, printer, trace, ports,
+// clock; then the machine on the given screen and speaker.
+struct HostParts {
+    host::Drives drives;
+    std::unique_ptr<pc::Printer> printer;
+    std::unique_ptr<pc::SerialLine> lines[4];
+    bool unlisted[4] = {};
+    host::HostClock clock;
+    host::HostTerminator terminator;
+};
+
+int prepare_host(const host::HostOptions& options, HostParts& parts) {
+    std::string error;
+    if (const int status = map_drives(options, parts.drives); status != 0) return status;
+
+    std::string printer_target = options.printer;
+    if (printer_target.empty()) {
+        printer_target = host::default_printer_path();
+        host::make_parent_directories(printer_target);
+    }
+    parts.printer = host::make_printer(printer_target, &error);
+    if (!parts.printer) return fail(error);
+
+    // Lives as long as the process: its last lines are written at exit.
+    static host::WireTrace trace(host::monotonic_us());
+    if (!options.trace.empty() && trace.open(options.trace, &error) != 0) return fail(error);
+
+    if (host::open_network_ports(options.ports, parts.lines, &error) != 0) return fail(error);
+    open_ports(options, parts.lines, parts.unlisted);
+    explain_ports(parts.lines);
+    if (!options.trace.empty()) host::trace_lines(trace, parts.clock, parts.lines);
+    return 0;
+}
+
+// The machine joined to the host parts, installed for the program.
+void install_machine(HostParts& host_parts, pc::Console& console, pc::Speaker& speaker, bool monochrome) {
+    pc::Machine::Parts parts;
+    parts.clock = &host_parts.clock;
+    for (int i = 0; i < 4; ++i) {
+        parts.serial[i] = host_parts.lines[i].get();
+        parts.serial_unlisted[i] = host_parts.unlisted[i];
+    }
+    parts.console = &console;
+    parts.speaker = &speaker;
+    parts.printer = host_parts.printer.get();
+    parts.terminator = &host_parts.terminator;
+    parts.dos = &host_parts.drives.dos();
+    parts.monochrome = monochrome;
+    // Lives as long as the process, as the program that runs on it.
+    static pc::Machine machine(parts);
+    pc::install_machine(&machine);
+
+    // The job in progress ends when the program ends (not from a signal
+    // handler, where the bytes written so far simply stay). Registered only
+    // now: the program never returns, so the printer outlives its cleanup.
+    host::add_cleanup(
+        [](void* p) {
+            if (!host::in_signal_cleanup()) static_cast<std::unique_ptr<pc::Printer>*>(p)->reset();
+        },
+        &host_parts.printer);
+}
+
+// zanthir with no command word: the full-screen program on this terminal.
+int run_full_screen(const host::HostOptions& options) {
+    std::string error;
+    if (host::check_terminal(STDIN_FILENO, STDOUT_FILENO, &error) != 0) return fail_plainly(error);
+    static HostParts host_parts;
+    if (const int status = prepare_host(options, host_parts); status != 0) return status;
+
+    static host::TerminalConsole console(STDIN_FILENO, STDOUT_FILENO, options.mono);
+    if (console.open(&error) != 0) return fail_plainly(error);
+    static host::AudioSpeaker speaker(host_parts.clock, [] { console.bell(); });
+    speaker.open();
+    install_machine(host_parts, console, speaker, console.monochrome());
+    program_main();
+}
+
+// zanthir serve: the request server, no terminal, no sound.
+int run_serve(const host::HostOptions& options, bool quiet) {
+    static HostParts host_parts;
+    if (const int status = prepare_host(options, host_parts); status != 0) return status;
+    static host::SilentConsole console;
+    static host::SilentSpeaker speaker;
+    install_machine(host_parts, console, speaker, options.mono);
+    serve_main(quiet);
+}
+
+// Takes -q (--quiet) out of the arguments after the command word; the rest
+// are the host options.
+std::vector<const char*> serve_arguments(int argc, char** argv, bool* quiet) {
+    std::vector<const char*> rest = {argv[0]};
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-q") == 0 || std::strcmp(argv[i], "--quiet") == 0) *quiet = true;
+        else rest.push_back(argv[i]);
+    }
+    return rest;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool serving = argc > 1 && std::strcmp(argv[1], "serve") == 0;
+    bool quiet = false;
+    std::vector<const char*> args(argv, argv + argc);
+    if (serving) args = serve_arguments(argc, argv, &quiet);
+
     host::HostOptions options;
     std::string error;
-    if (host::parse_options(argc, argv, options, error) != 0) return fail(error);
+    if (host::parse_options(static_cast<int>(args.size()), args.data(), options, error) != 0) return fail(error);
     if (options.help) {
         host::print_usage(stdout);
         return 0;
@@ -93,60 +199,6 @@ int main(int argc, char** argv) {
         std::printf("zanthir %s\n", ZANTHIR_VERSION);
         return 0;
     }
-
-    if (host::check_terminal(STDIN_FILENO, STDOUT_FILENO, &error) != 0) return fail_plainly(error);
-
-    host::Drives drives;
-    if (const int status = map_drives(options, drives); status != 0) return status;
-
-    std::string printer_target = options.printer;
-    if (printer_target.empty()) {
-        printer_target = host::default_printer_path();
-        host::make_parent_directories(printer_target);
-    }
-    std::unique_ptr<pc::Printer> printer = host::make_printer(printer_target, &error);
-    if (!printer) return fail(error);
-
-    // Lives as long as the process: its last lines are written at exit.
-    static host::WireTrace trace(host::monotonic_us());
-    if (!options.trace.empty() && trace.open(options.trace, &error) != 0) return fail(error);
-
-    std::unique_ptr<pc::SerialLine> lines[4];
-    if (host::open_network_ports(options.ports, lines, &error) != 0) return fail(error);
-    bool unlisted[4] = {};
-    open_ports(options, lines, unlisted);
-    explain_ports(lines);
-
-    host::TerminalConsole console(STDIN_FILENO, STDOUT_FILENO, options.mono);
-    if (console.open(&error) != 0) return fail_plainly(error);
-    host::HostClock clock;
-    if (!options.trace.empty()) host::trace_lines(trace, clock, lines);
-    host::AudioSpeaker speaker(clock, [&console] { console.bell(); });
-    speaker.open();
-
-    host::HostTerminator terminator;
-    pc::Machine::Parts parts;
-    parts.clock = &clock;
-    for (int i = 0; i < 4; ++i) {
-        parts.serial[i] = lines[i].get();
-        parts.serial_unlisted[i] = unlisted[i];
-    }
-    parts.console = &console;
-    parts.speaker = &speaker;
-    parts.printer = printer.get();
-    parts.terminator = &terminator;
-    parts.dos = &drives.dos();
-    parts.monochrome = console.monochrome();
-    pc::Machine machine(parts);
-    pc::install_machine(&machine);
-
-    // The job in progress ends when the program ends (not from a signal
-    // handler, where the bytes written so far simply stay). Registered only
-    // now: program_main never returns, so the printer outlives its cleanup.
-    host::add_cleanup(
-        [](void* p) {
-            if (!host::in_signal_cleanup()) static_cast<std::unique_ptr<pc::Printer>*>(p)->reset();
-        },
-        &printer);
-    program_main();
+    if (serving) return run_serve(options, quiet);
+    return run_full_screen(options);
 }

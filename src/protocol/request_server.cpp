@@ -6,6 +6,7 @@
 #include "protocol/busy_window.h"
 #include "protocol/link_commands.h"
 #include "protocol/request_handlers.h"
+#include "protocol/request_report.h"
 #include "protocol/request_waits.h"
 
 namespace {
@@ -54,5 +55,10 @@ void request_dispatch() {
     if (request_receive_byte() != '?') return;
     const int letter = request_receive_byte();
     if (letter < 0) return;
-    if (serve_letter(letter) < 0) close_busy_window();
+    begin_request_report(letter);
+    // Serving the quit request ends the program: it is told beforehand.
+    if (letter == 'I') end_request_report(false);
+    const int result = serve_letter(letter);
+    if (result < 0) close_busy_window();
+    end_request_report(result < 0);
 }

@@ -7,6 +7,7 @@
 #include "protocol/path_line.h"
 #include "protocol/path_text.h"
 #include "protocol/request_handlers.h"
+#include "protocol/request_report.h"
 
 int serve_copy_on_remote() {
     char source[kLineBufferSize];
@@ -19,7 +20,8 @@ int serve_copy_on_remote() {
     link_send_byte(ACK);
     upper_case_path(source);
     upper_case_path(target);
-    copy_local_file(target, source);  // the requester does not learn the outcome
+    // The requester does not learn the outcome; the report does.
+    if (copy_local_file(target, source) < 0) note_request_outcome(RequestOutcome::kFailed);
     link_send_crlf();
     return 0;
 }
@@ -30,7 +32,8 @@ int serve_print_file() {
     if (got != PathLine::kPath) return result_without_path(got);
     link_send_byte(ACK);
     upper_case_path(path);
-    print_local_file(path);  // prints nothing when the file does not open
+    // Prints nothing when the file does not open.
+    if (print_local_file(path) < 0) note_request_outcome(RequestOutcome::kFailed);
     link_send_text(kTrailerMarker);
     link_send_crlf();
     return 0;

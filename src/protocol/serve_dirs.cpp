@@ -4,6 +4,7 @@
 #include "protocol/busy_window.h"
 #include "protocol/link_commands.h"
 #include "protocol/request_handlers.h"
+#include "protocol/request_report.h"
 #include "protocol/request_waits.h"
 
 namespace {
@@ -15,8 +16,10 @@ int serve_directory_change(int (*change)(const char* path)) {
     link_send_byte(ACK);
     char path[kLineBufferSize];
     if (request_receive_line(path) < 0) return -1;
+    note_request_line(path);
     link_send_byte(ACK);
     const bool done = path[0] != '\0' && change(path) >= 0;
+    if (!done) note_request_outcome(RequestOutcome::kRefused);
     link_send_byte(done ? ACK : NAK);
     if (opened) close_busy_window();
     return 0;

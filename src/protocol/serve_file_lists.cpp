@@ -6,6 +6,7 @@
 #include "protocol/link_commands.h"
 #include "protocol/listing_hooks.h"
 #include "protocol/request_handlers.h"
+#include "protocol/request_report.h"
 #include "protocol/request_waits.h"
 
 namespace {
@@ -19,6 +20,8 @@ int serve_list(Scan scan) {
     if (request_receive_line(directory) < 0) return -1;
     link_send_byte(ACK);
     if (request_receive_line(pattern) < 0) return -1;
+    note_request_line(directory);
+    note_request_line(pattern);
     link_send_byte(ACK);
     pacing_delay();
     scan(directory, pattern);

@@ -9,6 +9,7 @@
 #include "protocol/path_line.h"
 #include "protocol/path_text.h"
 #include "protocol/request_handlers.h"
+#include "protocol/request_report.h"
 
 namespace {
 
@@ -22,13 +23,15 @@ int send_file_with_size(int file) {
     link_send_line(size);
     const int answer = link_wait_control();
     if (answer != ACK) {
+        note_request_outcome(RequestOutcome::kRefused);
         pc::dos_close(file);
         return answer < 0 ? -1 : 0;
     }
     // A stream given up still ends with its marker and date and time, so
     // the requester learns of it; a requester that has gone does not
     // answer those either.
-    send_blocks(file);
+    note_request_bytes(static_cast<uint32_t>(length < 0 ? 0 : length));
+    if (send_blocks(file) < 0) note_request_outcome(RequestOutcome::kFailed);
     return finish_sent_file(file);
 }
 
@@ -46,9 +49,13 @@ int serve_get_file() {
     link_send_line(path);
     const int answer = link_wait_control();
     if (answer < 0) return -1;
+    if (answer != ACK) note_request_outcome(RequestOutcome::kRefused);
     if (answer == ACK) {
         const int file = pc::dos_open(path, pc::kOpenRead);
-        if (file < 0) link_send_text(kEndOfDataMarker);
+        if (file < 0) {
+            note_request_outcome(RequestOutcome::kFailed);
+            link_send_text(kEndOfDataMarker);
+        }
         else if (send_file_with_size(file) < 0) return -1;
     }
     link_send_text(kTrailerMarker);

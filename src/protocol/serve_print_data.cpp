@@ -7,6 +7,7 @@
 #include "protocol/path_line.h"
 #include "protocol/path_text.h"
 #include "protocol/request_handlers.h"
+#include "protocol/request_report.h"
 #include "protocol/request_waits.h"
 #include "screen/printer.h"
 
@@ -18,7 +19,9 @@ constexpr int kFormFeed = 0x0C;
 // form feed of a finished file is left out.
 int serve_print_data() {
     link_send_byte(ACK);
-    if (serve_blocks_to_printer() == kStreamSenderSilent) return -1;
+    const int stream = serve_blocks_to_printer();
+    note_request_bytes(stream_received_total());
+    if (stream == kStreamSenderSilent) return -1;
     char trailer[kLineBufferSize];
     if (request_receive_line(trailer) < 0) return -1;
     printer_put_char(kFormFeed);
@@ -37,11 +40,15 @@ int serve_get_print_data() {
     upper_case_path(path);
     const int file = pc::dos_open(path, pc::kOpenRead);
     if (file >= 0) {
+        const int32_t length = pc::dos_seek(file, 0, pc::kSeekEnd);
+        pc::dos_seek(file, 0, pc::kSeekStart);
+        note_request_bytes(static_cast<uint32_t>(length < 0 ? 0 : length));
         send_blocks(file);
         link_send_text(kEndOfDataMarker);
         pc::dos_close(file);
     } else {
         // A file that does not open is an empty stream.
+        note_request_outcome(RequestOutcome::kFailed);
         link_send_text(kEndOfDataMarker);
     }
     link_send_text(kTrailerMarker);

@@ -9,6 +9,7 @@
 #include "protocol/path_line.h"
 #include "protocol/path_text.h"
 #include "protocol/request_handlers.h"
+#include "protocol/request_report.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ int serve_put_file() {
     path_name_text(path, name, sizeof name);
     const int file = pc::dos_create(path, 0);
     if (file < 0) {
+        note_request_outcome(RequestOutcome::kRefused);
         link_send_byte(NAK);
         return 0;
     }
@@ -37,7 +39,9 @@ int serve_put_file() {
     link_send_crlf();
     link_send_line(name);
     // A stream the requester gave up is erased by the requester itself.
-    if (serve_blocks_to_file(file) == kStreamSenderSilent) {
+    const int stream = serve_blocks_to_file(file);
+    note_request_bytes(stream_received_total());
+    if (stream == kStreamSenderSilent) {
         pc::dos_close(file);
         return abandon_file(path);
     }

@@ -6,6 +6,7 @@
 #include "protocol/link_commands.h"
 #include "protocol/listing_hooks.h"
 #include "protocol/request_handlers.h"
+#include "protocol/request_report.h"
 #include "protocol/request_waits.h"
 
 namespace {
@@ -24,7 +25,10 @@ char agree_drive() {
     if (answer == ESC) return 0;
     const char letter = upper_case(answer);
     const bool ready = letter == current || (letter >= 'A' && letter <= 'Z' && drive_ready(letter));
+    const char drive_name[3] = {letter, ':', '\0'};
+    note_request_line(drive_name);
     if (!ready) {
+        note_request_outcome(RequestOutcome::kRefused);
         link_send_byte(NAK);
         return 0;
     }

@@ -11,8 +11,8 @@ namespace {
 
 // The program's floors, top to bottom: a folder includes itself and the
 // folders after it.
-constexpr std::array<std::string_view, 6> kProgramFloors = {
-    "frame", "commands", "files", "protocol", "link", "screen",
+constexpr std::array<std::string_view, 7> kProgramFloors = {
+    "cli", "frame", "commands", "files", "protocol", "link", "screen",
 };
 
 // The headers of the C++ standard library, and the C library as C++ names

@@ -100,6 +100,14 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"src/protocol/put_file.cpp", "link/uart_driver.h", false, true},
         RuleCase{"src/link/uart_driver.cpp", "link/receive_queue.h", false, true},
         RuleCase{"src/screen/text.cpp", "pc/pc.h", false, true},
+        // The command-line front end stands above the full-screen one's
+        // frame, whose start-up and settings it shares.
+        RuleCase{"src/cli/serve.cpp", "frame/program.h", false, true},
+        RuleCase{"src/cli/serve.cpp", "protocol/request_server.h", false, true},
+        RuleCase{"src/cli/serve.cpp", "host/options.h", false, false},
+        RuleCase{"src/cli/request_log.cpp", "ctime", true, true},
+        RuleCase{"src/protocol/request_report.cpp", "cli/request_log.h", false, false},
+        RuleCase{"src/frame/program.cpp", "cli/serve.h", false, false},
         // Up the floors: each lower folder declares a hook instead.
         RuleCase{"src/link/uart_driver.cpp", "frame/program.h", false, false},
         RuleCase{"src/link/block_send.cpp", "protocol/link_commands.h", false, false},
