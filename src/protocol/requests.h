@@ -51,7 +51,7 @@ constexpr RequestResult request_silent(Reason reason = Reason::kNone) { return {
 using AcceptedStep = void (*)(const char* path);
 // Given the other machine's current drive letter: the drive to list
 // ('A'..'Z'), or ESC to cancel.
-using DriveChoice = int (*)(char current, void* context);
+using DriveChoice = int (*)(char current, const void* context);
 // Receives the listing that follows a list or tree request into the front
 // end's table: 0, or -1 when the other machine fell silent inside it.
 using ListingReceiver = int (*)();
@@ -103,7 +103,7 @@ RequestResult request_print_file(const char* remote_path, AcceptedStep accepted)
 // choice sent back) and the drive's tree listing. kSilent with kNone: no
 // current drive came within 55 ticks; kGivenUp/kCancelled: ESC chosen;
 // kRefused: the drive is not ready there.
-RequestResult request_get_tree(DriveChoice choose, void* context, ListingReceiver receive);
+RequestResult request_get_tree(DriveChoice choose, const void* context, ListingReceiver receive);
 // file_lists.cpp: the directory and pattern lines (each answer awaited
 // without limit), then the listing: every entry, the plain files, or the
 // plain files without the other machine's busy window.
