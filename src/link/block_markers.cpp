@@ -32,15 +32,28 @@ int block_header_wait() {
     }
 }
 
+// Takes queued bytes up to a header's SYN SOH or SYN SUB; its second byte,
+// or -1 when the queue ran dry first.
+int take_queued_header(bool& after_syn) {
+    while (!queue_empty()) {
+        const int byte = queue_get();
+        if (after_syn && (byte == SOH || byte == SUB)) return byte;
+        after_syn = !after_syn && byte == SYN;
+    }
+    return -1;
+}
+
+// The bytes already queued are looked at before the clock is first read,
+// as in every wait of the link: the machine cannot see them and would
+// take the unchanged clock for idleness.
 int block_header_wait_within(int limit_ticks) {
-    const uint32_t start = pc::bios_ticks();
     bool after_syn = false;
+    int header = take_queued_header(after_syn);
+    if (header >= 0) return header;
+    const uint32_t start = pc::bios_ticks();
     for (;;) {
-        while (!queue_empty()) {
-            const int byte = queue_get();
-            if (after_syn && (byte == SOH || byte == SUB)) return byte;
-            after_syn = !after_syn && byte == SYN;
-        }
+        header = take_queued_header(after_syn);
+        if (header >= 0) return header;
         if (elapsed_ticks(start, pc::bios_ticks()) > static_cast<uint32_t>(limit_ticks)) return -1;
     }
 }
