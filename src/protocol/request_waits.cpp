@@ -54,6 +54,10 @@ bool fresh_request_follows() {
     return false;
 }
 
+void note_fresh_request(int letter) {
+    g_fresh_letter = letter;
+}
+
 int take_fresh_request() {
     const int letter = g_fresh_letter;
     g_fresh_letter = -1;

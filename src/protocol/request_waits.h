@@ -14,6 +14,8 @@ int request_receive_line(char* buffer, int size = kLineBufferSize);
 // After an ESC inside an exchange: true when a fresh request follows, whose
 // letter take_fresh_request() then gives.
 bool fresh_request_follows();
+// A fresh request heard by a wait of its own (a block header's).
+void note_fresh_request(int letter);
 // The letter of the request that cut the last exchange short, once; -1
 // when there was none.
 int take_fresh_request();
