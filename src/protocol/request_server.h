@@ -6,6 +6,9 @@
 void request_poll();
 // Reads the rest of a link command and runs its handler.
 void request_dispatch();
+// True for a letter whose link command this server answers (one with a
+// handler in the table).
+bool request_letter_served(int letter);
 
 // The letter table: one handler per link command letter (the handlers of
 // protocol/request_handlers.h). protocol/ fills the letters whose handlers
