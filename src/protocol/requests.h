@@ -4,6 +4,11 @@
 // arguments (the other machine's DOS paths, search patterns, the front end's
 // own steps) and returns what came of it. The command bytes, lines, answers
 // and waits are each function's own; a caller never writes them.
+//
+// The waits said to be without limit end only when the byte comes; while
+// they wait, the link's keyboard check runs (link/keyboard_hook.h). The
+// put-file and get-file requests show the transfer window while the blocks
+// cross, and the get-file request its error messages as well.
 #pragma once
 
 #include <cstdint>
