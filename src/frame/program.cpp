@@ -4,6 +4,7 @@
 #include <new>
 
 #include "commands/main_menu.h"
+#include "frame/request_table.h"
 #include "frame/settings.h"
 #include "frame/start_state.h"
 #include "link/pacing.h"
@@ -43,6 +44,7 @@ void record_start_directory() {
 }  // namespace
 
 void program_start() {
+    install_request_handlers();
     take_date_time_buffer();
     init_colour_scheme();
     record_start_directory();

@@ -2,7 +2,7 @@
 #pragma once
 
 // The routines of the frame that lower folders call are declared in their
-// hook headers: program_exit and the date-and-time buffer (protocol),
+// hook headers: the date-and-time buffer (protocol), program_exit,
 // escape_intercept and options_menu (commands), link_keyboard_check (link).
 #include "commands/frame_hooks.h"
 #include "link/keyboard_hook.h"

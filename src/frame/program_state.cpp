@@ -4,6 +4,7 @@
 #include "frame/program_state.h"
 
 #include "commands/main_menu.h"
+#include "frame/request_table.h"
 #include "frame/settings.h"
 #include "files/file_list.h"
 #include "files/selected_path.h"
@@ -18,6 +19,7 @@
 #include "protocol/busy_window.h"
 #include "protocol/request_report.h"
 #include "protocol/line_evidence.h"
+#include "protocol/request_waits.h"
 #include "screen/colour_scheme.h"
 #include "screen/levels.h"
 #include "screen/sounds.h"
@@ -36,9 +38,11 @@ void reset_program_state() {
     reset_uart_driver();
     reset_link_settings();
     reset_block_streams();
+    reset_request_waits();
     reset_line_evidence();
     reset_busy_window();
     reset_request_report();
+    install_request_handlers();
     reset_tree_table();
     reset_file_list();
     reset_selected_path();

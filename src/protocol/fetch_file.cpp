@@ -1,11 +1,12 @@
-// Copy remote to local: the local side of CMD_GET_FILE from creating the
-// target to the file's end.
+// Copy remote to local: the local side of the get-file exchange from
+// creating the target to the file's end.
 #include "link/uart_driver.h"
 #include "pc/pc.h"
 #include "protocol/block_streams.h"
 #include "protocol/file_exchanges.h"
 #include "protocol/link_commands.h"
 #include "protocol/path_text.h"
+#include "protocol/requests.h"
 #include "protocol/transfer_window.h"
 #include "screen/dialogs.h"
 
@@ -35,12 +36,12 @@ int receive_size_line(char* text) {
 
 }  // namespace
 
-void fetch_file(const char* target_path, const char* name) {
+RequestResult fetch_file(const char* target_path, const char* name) {
     const int file = pc::dos_create(target_path, 0);
     if (file < 0) {
         link_send_byte(NAK);
         show_cant_open(target_path);
-        return;
+        return request_given_up(Reason::kTargetUncreatable);
     }
     link_send_byte(ACK);
 
@@ -51,7 +52,7 @@ void fetch_file(const char* target_path, const char* name) {
         pc::dos_close(file);
         pc::dos_delete(target_path);
         show_remote_cant_find(name);
-        return;
+        return request_refused(Reason::kRemoteCantOpen);
     }
     const int attribute = open_transfer_window(name, size, "Loc. has recd.    0 bytes");
     link_send_byte(ACK);
@@ -63,5 +64,7 @@ void fetch_file(const char* target_path, const char* name) {
     if (finish_received_file(file, target_path) < 0 || !whole) {
         pc::dos_delete(target_path);
         show_not_received_correctly(target_path);
+        return request_given_up(received < 0 ? Reason::kStreamGivenUp : Reason::kNotWhole);
     }
+    return request_done();
 }

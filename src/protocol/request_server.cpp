@@ -11,54 +11,84 @@
 
 namespace {
 
+constexpr int kRequestsPerPass = 64;
+constexpr int kLetters = 128;
+
+struct Letters {
+    RequestHandler handlers[kLetters] = {};
+};
+
+constexpr Letters protocol_letters() {
+    Letters table;
+    table.handlers['A'] = serve_batch_begin;
+    table.handlers['B'] = serve_batch_end;
+    table.handlers['F'] = serve_remove_dir;
+    table.handlers['G'] = serve_get_file;
+    table.handlers['N'] = serve_make_dir;
+    table.handlers['a'] = serve_get_print_data;
+    table.handlers['c'] = serve_print_data;
+    table.handlers['e'] = serve_copy_on_remote;
+    table.handlers['f'] = serve_erase_file;
+    table.handlers['g'] = serve_put_file;
+    return table;
+}
+
+Letters letters = protocol_letters();
+
 int serve_letter(int letter) {
-    switch (letter) {
-    case 'A': return serve_batch_begin();
-    case 'B': return serve_batch_end();
-    case 'F': return serve_remove_dir();
-    case 'G': return serve_get_file();
-    case 'I': return serve_quit();
-    case 'N': return serve_make_dir();
-    case 'O': return serve_list_entries();
-    case 'P': return serve_list_files();
-    case 'Q': return serve_list_files_quiet();
-    case 'a': return serve_get_print_data();
-    case 'b': return serve_get_tree();
-    case 'c': return serve_print_data();
-    case 'd': return serve_print_file();
-    case 'e': return serve_copy_on_remote();
-    case 'f': return serve_erase_file();
-    case 'g': return serve_put_file();
-    default: return 0;
-    }
+    if (!request_letter_served(letter)) return 0;
+    return letters.handlers[letter]();
 }
 
 }  // namespace
 
+void register_request_handler(char letter, RequestHandler handler) {
+    const int index = static_cast<unsigned char>(letter);
+    if (index < kLetters) letters.handlers[index] = handler;
+}
+
+void reset_request_handlers() {
+    letters = protocol_letters();
+}
+
 // Bytes ahead of a link command can only be dropped: they are taken all at
-// once, so a request behind them is answered at once. The pass is bounded
-// by the queue's size, so a line that never stops still lets the keyboard
-// be served between passes.
+// once, so a request behind them is answered at once. Requests that wait
+// one behind the other are served in the same pass: going back to the
+// keyboard between them would let the machine, which cannot see the queue,
+// take the looks at the keyboard and the transmitter for idleness and sleep
+// a clock tick each time. The pass is bounded, so a line that never stops
+// still lets the keyboard be served between passes.
 void request_poll() {
-    for (int taken = 0; taken < kReceiveQueueSize && !queue_empty(); ++taken) {
-        if (queue_get() == ESC) {
-            request_dispatch();
-            return;
-        }
+    int served = 0;
+    for (int taken = 0; taken < kReceiveQueueSize && served < kRequestsPerPass && !queue_empty(); ++taken) {
+        if (queue_get() != ESC) continue;
+        request_dispatch();
+        ++served;
     }
+}
+
+bool request_letter_served(int letter) {
+    return letter >= 0 && letter < kLetters && letters.handlers[letter] != nullptr;
 }
 
 // A request abandoned inside a batch abandons the batch too: its requester
 // has gone and will not close it, so the busy window goes with it, and the
-// machine is back at its main menu either way.
+// machine is back at its main menu either way. A fresh request that cut the
+// last one short is served next, at once. ESC after ESC starts the command
+// again, so junk that ends in ESC does not swallow the request behind it.
 void request_dispatch() {
-    if (request_receive_byte() != '?') return;
-    const int letter = request_receive_byte();
-    if (letter < 0) return;
-    begin_request_report(letter);
-    // Serving the quit request ends the program: it is told beforehand.
-    if (letter == 'I') end_request_report(false);
-    const int result = serve_letter(letter);
-    if (result < 0) close_busy_window();
-    end_request_report(result < 0);
+    int mark = request_receive_byte();
+    while (mark == ESC) mark = request_receive_byte();
+    if (mark != '?') return;
+    int letter = request_receive_byte();
+    while (letter >= 0) {
+        const bool reported = request_letter_served(letter);
+        if (reported) begin_request_report(letter);
+        // Serving the quit request ends the program: it is told beforehand.
+        if (letter == 'I') end_request_report(false);
+        const int result = serve_letter(letter);
+        if (result < 0) close_busy_window();
+        if (reported) end_request_report(result < 0);
+        letter = take_fresh_request();
+    }
 }

@@ -174,10 +174,11 @@ TEST_F(ServeTest, ServesEachRequestLogsItAndEndsWithStatusZeroAtTheQuitRequest) 
 
 TEST_F(ServeTest, QuietLogsNothing) {
     requester_dir_.file("SEND.TXT", "quiet");
-    Watcher port(cable_.path_a());
-    ASSERT_TRUE(port.ok());
-    start_serve({"-q"});
-    ASSERT_TRUE(wait_until([&] { return port.raw(); }, 10s));
+    // Without its log the server shows that it serves by the line speed it
+    // set, in its trace, written once it idles.
+    const std::string trace = scratch_.host_path("trace");
+    start_serve({"-q", "--trace", trace});
+    ASSERT_TRUE(wait_until([&] { return test::read_host_file(trace).find("COM1 speed") != std::string::npos; }, 10s));
     EXPECT_EQ(request({"put", "SEND.TXT", "C:/SEND.TXT"}).substr(0, 5), "put 0");
     EXPECT_EQ(request({"quit"}).substr(0, 6), "quit 0");
     ASSERT_TRUE(serve_.wait_for_exit(10s));
