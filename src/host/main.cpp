@@ -1,15 +1,22 @@
 // The zanthir command: builds the virtual PC that the host options describe,
 // then runs the program on it.
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <map>
 #include <vector>
 
+#include "cli/oneshot.h"
+#include "cli/oneshot_args.h"
 #include "cli/serve.h"
 #include "frame/program.h"
 #include "host/audio_speaker.h"
@@ -22,6 +29,7 @@
 #include "host/printer.h"
 #include "host/serial_line.h"
 #include "host/serial_ports.h"
+#include "host/short_names.h"
 #include "host/signals.h"
 #include "host/silent_parts.h"
 #include "host/terminal_console.h"
@@ -180,9 +188,90 @@ std::vector<const char*> serve_arguments(int argc, char** argv, bool* quiet) {
     return rest;
 }
 
+bool is_directory(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The DOS name the drive gives a host file of its directory: the same
+// naming pass over the directory's sorted names.
+std::string dos_name_in(const std::string& directory, const std::string& host_name) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(directory.c_str())) {
+        while (const dirent* e = readdir(d)) {
+            const std::string n = e->d_name;
+            if (n != "." && n != "..") names.push_back(n);
+        }
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    const std::map<std::string, std::string> given = host::give_short_names(names, {});
+    const auto it = given.find(host_name);
+    return it == given.end() ? "" : it->second;
+}
+
+// put and print: each local file's directory behind a drive letter from
+// C: on, the file by its DOS name there. 0, or the usage status. (Without
+// drives, C: is the current directory.)
+int map_local_files(const std::vector<std::string>& files, host::HostOptions* local, std::vector<LocalFile>* locals) {
+    std::map<std::string, char> letters;
+    char next = 'C';
+    for (const std::string& file : files) {
+        struct stat st {};
+        if (stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return fail(file + ": no such file here");
+        const size_t slash = file.rfind('/');
+        const std::string directory = slash == std::string::npos ? "." : (slash == 0 ? "/" : file.substr(0, slash));
+        const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+        char real[4096];
+        if (!realpath(directory.c_str(), real)) return fail(file + ": " + std::strerror(errno));
+        auto at = letters.find(real);
+        if (at == letters.end()) {
+            if (next > 'Z') return fail("local files from more than 24 directories");
+            local->drives.push_back({next, real});
+            at = letters.emplace(real, next++).first;
+        }
+        const std::string dos = dos_name_in(real, name);
+        if (dos.empty()) return fail(file + ": not a file the drive can show");
+        locals->push_back({std::string(1, at->second) + ":/" + dos, file});
+    }
+    return 0;
+}
+
+// A one-shot command: this machine requests, on no terminal; standard
+// output carries listings, standard error the progress and the reasons.
+int run_oneshot(int argc, char** argv) {
+    static OneShotRun run;
+    std::string error;
+    if (parse_oneshot(argc, argv, run.args, error) != 0) return fail(error);
+    std::vector<const char*> host_args = {argv[0]};
+    for (const std::string& a : run.args.host_args) host_args.push_back(a.c_str());
+    host::HostOptions options;
+    if (host::parse_options(static_cast<int>(host_args.size()), host_args.data(), options, error) != 0) return fail(error);
+    // The local side: get's directory is drive C:, put's and print's files
+    // stand on drives of their own; the other commands have none.
+    host::HostOptions local = options;
+    const std::string& command = run.args.command;
+    static HostParts host_parts;
+    if (command == "get") {
+        const std::string& directory = run.args.words.back();
+        if (!is_directory(directory)) return fail(directory + ": not a directory here");
+        local.drives.push_back({'C', directory});
+    } else if (command == "put" || command == "print") {
+        std::vector<std::string> files(run.args.words.begin(), run.args.words.end() - (command == "put" ? 1 : 0));
+        if (const int status = map_local_files(files, &local, &run.locals); status != 0) return status;
+    }
+    local.printer = "/dev/null";
+    if (const int status = prepare_host(local, host_parts); status != 0) return status;
+    static host::AnsweringConsole console;
+    static host::SilentSpeaker speaker;
+    install_machine(host_parts, console, speaker, true);
+    oneshot_main(run);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && is_oneshot_command(argv[1])) return run_oneshot(argc, argv);
     const bool serving = argc > 1 && std::strcmp(argv[1], "serve") == 0;
     bool quiet = false;
     std::vector<const char*> args(argv, argv + argc);
@@ -193,6 +282,8 @@ int main(int argc, char** argv) {
     if (host::parse_options(static_cast<int>(args.size()), args.data(), options, error) != 0) return fail(error);
     if (options.help) {
         host::print_usage(stdout);
+        std::printf("\nOne-shot commands (the other machine serves; exit 0 done, 1 refused or\n"
+                    "given up, 2 usage, 3 no answer):\n%s", oneshot_usage());
         return 0;
     }
     if (options.version) {

@@ -2,6 +2,7 @@
 // the 8259 interrupt controller, bytes sent by polling the transmitter.
 #include "link/uart_driver.h"
 
+#include "link/elapsed_ticks.h"
 #include "link/keyboard_hook.h"
 #include "link/link_settings.h"
 #include "link/receive_queue.h"
@@ -35,6 +36,8 @@ struct DriverState {
     uint8_t end_of_interrupt = kPortTable[0].end_of_interrupt;
     pc::FarPointer saved_vector = {0, 0};
     bool open = false;
+    uint32_t wait_limit = 0;  // ticks of silence an untimed wait allows; 0: none
+    void (*wait_expired)() = nullptr;
 };
 
 DriverState g_driver;
@@ -110,7 +113,11 @@ void link_send_byte(int byte) {
 }
 
 int link_receive_byte() {
+    const uint32_t start = g_driver.wait_limit != 0 && queue_empty() ? pc::bios_ticks() : 0;
     while (queue_empty()) {
+        if (g_driver.wait_limit != 0 && elapsed_ticks(start, pc::bios_ticks()) > g_driver.wait_limit) {
+            g_driver.wait_expired();
+        }
         link_keyboard_check();
         // Received bytes reach the handler only when the machine runs; a
         // look at the line status lets it, whatever the keyboard check did.
@@ -129,6 +136,11 @@ void uart_set_divisor(uint16_t divisor) {
 
 void uart_restore_divisor() {
     uart_set_divisor(kCommandDivisor);
+}
+
+void set_untimed_wait_limit(uint32_t ticks, void (*expired)()) {
+    g_driver.wait_limit = expired != nullptr ? ticks : 0;
+    g_driver.wait_expired = expired;
 }
 
 void reset_uart_driver() {

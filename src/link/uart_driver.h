@@ -15,7 +15,10 @@ uint16_t uart_base();
 
 void link_send_byte(int byte);
 // Waits without limit; runs link_keyboard_check while the queue is empty.
+// A front end with nobody to press Esc sets a limit instead: when no byte
+// has come for that many clock ticks, expired runs (it does not return).
 int link_receive_byte();
+void set_untimed_wait_limit(uint32_t ticks, void (*expired)());
 
 void uart_set_divisor(uint16_t divisor);
 void uart_restore_divisor();

@@ -1,0 +1,235 @@
+#include "cli/oneshot.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "cli/listing_output.h"
+#include "cli/remote_paths.h"
+#include "files/file_list.h"
+#include "files/listing_exchange.h"
+#include "frame/program.h"
+#include "link/uart_driver.h"
+#include "pc/pc.h"
+#include "protocol/requests.h"
+
+namespace {
+
+const OneShotRun* g_run = nullptr;
+int g_status = kExitDone;
+
+void fail(int status, const char* what, const char* why) {
+    std::fprintf(stderr, "zanthir %s: %s%s%s\n", g_run->args.command.c_str(), what, *what != '\0' ? ": " : "", why);
+    if (status > g_status) g_status = status;
+}
+
+void say(const char* text) {
+    if (!g_run->args.quiet) std::fprintf(stderr, "%s\n", text);
+}
+
+// Every untimed wait ends here once the limit has passed: what was being
+// received is removed by the host as the process ends.
+void wait_expired() {
+    std::fprintf(stderr, "zanthir %s: the other machine does not answer (%d s)\n", g_run->args.command.c_str(),
+                 g_run->args.timeout_seconds);
+    std::fflush(nullptr);
+    pc::dos_exit(kExitSilent);
+}
+
+[[noreturn]] void finish() {
+    std::fflush(nullptr);
+    pc::dos_exit(g_status);
+}
+
+// The status a request's result gives, and its reason told; true when the
+// command can go on with the next file.
+bool judge(const RequestResult& got, const char* what) {
+    if (got.done() && !got.silent_after) return true;
+    if (got.outcome == Outcome::kSilent || got.silent_after) {
+        fail(kExitSilent, what, "the other machine does not answer");
+        return false;
+    }
+    const char* why = "refused by the other machine";
+    switch (got.reason) {
+    case Reason::kSourceUnreadable: why = "cannot be read here"; break;
+    case Reason::kRemoteCantOpen: why = "the other machine cannot open it"; break;
+    case Reason::kTargetUncreatable: why = "cannot be created"; break;
+    case Reason::kStreamGivenUp: why = "the blocks did not get through; nothing was kept"; break;
+    case Reason::kNotWhole: why = "did not arrive whole; nothing was kept"; break;
+    case Reason::kListingBrokenOff: why = "the listing broke off"; break;
+    default: break;
+    }
+    fail(kExitFailed, what, why);
+    return true;
+}
+
+// The other machine's entries of one search into the file list; false when
+// the command cannot go on.
+bool list_remote(const RemoteSearch& search, bool every_entry, const char* what) {
+    const RequestResult got = every_entry ? request_list_entries(search.directory, search.pattern, await_file_listing)
+                                          : request_list_files(search.directory, search.pattern, await_file_listing);
+    if (!got.done()) {
+        judge(got, what);
+        return false;
+    }
+    return true;
+}
+
+bool usable_search(const char* path, RemoteSearch* search) {
+    if (file_search(path, search) == 0) return true;
+    fail(kExitUsage, path, "not a path of the other machine (such as C:/DOCS/A.TXT)");
+    return false;
+}
+
+// The plain files that match each argument, as remote paths.
+struct Matches {
+    char paths[kFileSlots][kLineBufferSize];
+    char names[kFileSlots][kFileNameSize];
+    int count = 0;
+};
+Matches g_matches;
+
+// false when the other machine is gone.
+bool expand(const char* argument) {
+    RemoteSearch search;
+    if (!usable_search(argument, &search)) return true;
+    if (!list_remote(search, false, argument)) return g_status != kExitSilent;
+    int found = 0;
+    for (int i = 0; i < file_count && g_matches.count < kFileSlots; ++i) {
+        char name[kFileNameSize];
+        entry_name(i, name);
+        char path[kLineBufferSize];
+        if (join_remote_path(search.directory, name, path) < 0) {
+            fail(kExitFailed, name, "its path is longer than 79 characters; skipped");
+            continue;
+        }
+        std::memcpy(g_matches.paths[g_matches.count], path, sizeof path);
+        std::memcpy(g_matches.names[g_matches.count], name, sizeof name);
+        ++g_matches.count;
+        ++found;
+    }
+    if (found == 0) fail(kExitFailed, argument, "no such file on the other machine");
+    return true;
+}
+
+bool expand_all(size_t count) {
+    g_matches.count = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (!expand(g_run->args.words[i].c_str())) return false;
+    }
+    return true;
+}
+
+void begin_batch() {
+    if (!request_batch_begin().done()) {
+        fail(kExitSilent, "", "the other machine does not answer");
+        finish();
+    }
+}
+
+void run_get() {
+    const size_t remotes = g_run->args.words.size() - 1;
+    if (!expand_all(remotes) || g_matches.count == 0) finish();
+    begin_batch();
+    for (int i = 0; i < g_matches.count; ++i) {
+        char local[kLineBufferSize];
+        if (join_remote_path("C:", g_matches.names[i], local) < 0) continue;
+        const RequestResult got = request_get_file(g_matches.paths[i], local, g_matches.names[i]);
+        if (!judge(got, g_matches.paths[i])) finish();
+        if (got.done()) say((std::string("got ") + g_matches.paths[i]).c_str());
+    }
+    request_batch_end();
+}
+
+void run_put() {
+    const std::string& directory = g_run->args.words.back();
+    RemoteSearch target;
+    if (directory_search(directory.c_str(), nullptr, &target) < 0) {
+        fail(kExitUsage, directory.c_str(), "not a directory of the other machine (such as C:/DOCS)");
+        finish();
+    }
+    begin_batch();
+    for (const LocalFile& local : g_run->locals) {
+        const char* slash = std::strrchr(local.dos_path.c_str(), '/');
+        char remote[kLineBufferSize];
+        if (join_remote_path(target.directory, slash + 1, remote) < 0) {
+            fail(kExitFailed, local.shown.c_str(), "its path there is longer than 79 characters; skipped");
+            continue;
+        }
+        const RequestResult got = request_put_file(local.dos_path.c_str(), remote);
+        if (!judge(got, local.shown.c_str())) finish();
+        if (got.done()) say(("put " + local.shown + " " + remote).c_str());
+    }
+    request_batch_end();
+}
+
+void run_print() {
+    begin_batch();
+    for (const LocalFile& local : g_run->locals) {
+        const RequestResult got = request_print_data(local.dos_path.c_str());
+        if (!judge(got, local.shown.c_str())) finish();
+        if (got.done()) say(("printed " + local.shown).c_str());
+    }
+    request_batch_end();
+}
+
+void run_rm() {
+    if (!expand_all(g_run->args.words.size()) || g_matches.count == 0) finish();
+    begin_batch();
+    for (int i = 0; i < g_matches.count; ++i) {
+        if (!judge(request_erase_file(g_matches.paths[i]), g_matches.paths[i])) finish();
+        say((std::string("erased ") + g_matches.paths[i]).c_str());
+    }
+    request_batch_end();
+}
+
+void run_ls() {
+    const std::vector<std::string>& w = g_run->args.words;
+    RemoteSearch search;
+    if (directory_search(w[0].c_str(), w.size() > 1 ? w[1].c_str() : nullptr, &search) < 0) {
+        fail(kExitUsage, w[0].c_str(), "not a directory of the other machine (such as C:/DOCS)");
+        finish();
+    }
+    if (!list_remote(search, true, search.pattern)) finish();
+    for (int i = 0; i < file_count; ++i) {
+        const FileEntry& e = *file_list[i];
+        if (e.attributes & pc::kAttrVolume) continue;
+        if (std::strcmp(e.name, ".") == 0 || std::strcmp(e.name, "..") == 0) continue;
+        const ListedEntry entry{e.name, e.size, e.date, e.time, (e.attributes & pc::kAttrDirectory) != 0};
+        std::printf("%s\n", (g_run->args.json ? json_line(entry) : text_line(entry)).c_str());
+    }
+}
+
+void run_directory(RequestResult (*request)(const char*)) {
+    char path[kLineBufferSize];
+    RemoteSearch search;
+    if (directory_search(g_run->args.words[0].c_str(), nullptr, &search) < 0) {
+        fail(kExitUsage, g_run->args.words[0].c_str(), "not a directory of the other machine (such as C:/DOCS)");
+        finish();
+    }
+    std::strcpy(path, search.directory);
+    judge(request(path), path);
+}
+
+void run_quit_remote() {
+    const RequestResult got = request_quit();
+    if (got.outcome == Outcome::kSilent) fail(kExitSilent, "", "the other machine does not answer");
+    else judge(got, "quit");
+}
+
+}  // namespace
+
+void oneshot_main(const OneShotRun& run) {
+    g_run = &run;
+    program_start();
+    set_untimed_wait_limit(static_cast<uint32_t>(run.args.timeout_seconds * 182 / 10 + 1), wait_expired);
+    const std::string& c = run.args.command;
+    if (c == "get") run_get();
+    else if (c == "put") run_put();
+    else if (c == "print") run_print();
+    else if (c == "rm") run_rm();
+    else if (c == "ls") run_ls();
+    else if (c == "mkdir") run_directory(request_make_dir);
+    else if (c == "rmdir") run_directory(request_remove_dir);
+    else if (c == "quit-remote") run_quit_remote();
+    finish();
+}
