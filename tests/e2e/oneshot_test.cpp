@@ -1,0 +1,210 @@
+// The one-shot commands end to end: zanthir COMMAND on no terminal against
+// the other machine on the virtual cable, which is either zanthir serve or
+// a full-screen zanthir at its main menu. Each command of the table runs
+// against both; files on both sides, standard output and the exit status
+// are checked; then the other machine absent, and usage errors.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/cable_process.h"
+#include "support/drive_dir.h"
+#include "support/host_files.h"
+#include "support/plain_process.h"
+#include "support/terminal_process.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+enum class Other { kServe, kMenu };
+
+struct Ran {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+class OneShotTest : public ::testing::TestWithParam<Other> {
+protected:
+    void SetUp() override {
+        remote_.file("DOCS/A.TXT", "first file\n").time("DOCS/A.TXT", 2019, 3, 4, 5, 6, 8);
+        remote_.file("DOCS/B.TXT", "second\n").time("DOCS/B.TXT", 2020, 1, 2, 3, 4, 6);
+        remote_.file("DOCS/C.BIN", std::string(40000, 'c'));
+        remote_.dir("EMPTY");
+        ASSERT_EQ(cable_.start(), 0) << cable_.error_text();
+        const std::vector<std::string> args = {"--com1", cable_.path_a(), "--drive", "C=" + remote_.path()};
+        if (GetParam() == Other::kServe) {
+            std::vector<std::string> serve = {"serve"};
+            serve.insert(serve.end(), args.begin(), args.end());
+            ASSERT_EQ(serve_.start(ZANTHIR_BIN, serve), 0);
+            ASSERT_TRUE(serve_.wait_for_err(", serving", 10s)) << serve_.err();
+        } else {
+            test::TerminalOptions options;
+            options.args = args;
+            ASSERT_EQ(menu_.start(ZANTHIR_BIN, options), 0) << menu_.error();
+            ASSERT_TRUE(menu_.wait_for_text(22, 50, "Quit Prog    - Remote")) << menu_.dump();
+        }
+    }
+    ~OneShotTest() override { cable_.stop(); }
+
+    Ran zanthir(const std::vector<std::string>& words) {
+        std::vector<std::string> args = words;
+        args.insert(args.end(), {"--com1", cable_.path_b(), "--timeout", "10"});
+        test::PlainProcess p;
+        Ran r;
+        if (p.start(ZANTHIR_BIN, args) != 0) return r;
+        // The full-screen machine's terminal is read meanwhile, or its
+        // drawing would fill the terminal and hold it up.
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (!p.wait_for_exit(20ms)) {
+            if (std::chrono::steady_clock::now() > deadline) return r;
+            if (GetParam() == Other::kMenu) menu_.pump();
+        }
+        r.status = p.exit_status();
+        r.out = p.out();
+        r.err = p.err();
+        return r;
+    }
+
+    bool other_ended() {
+        if (GetParam() == Other::kServe) return serve_.wait_for_exit(10s) && serve_.exit_status() == 0;
+        return menu_.wait_for_exit(10s) && menu_.exit_status() == 0;
+    }
+
+    test::CableProcess cable_;
+    test::DriveDir remote_;
+    test::DriveDir local_;
+    test::PlainProcess serve_;
+    test::TerminalProcess menu_;
+};
+
+TEST_P(OneShotTest, ListsAsAlignedTextAndAsJsonLines) {
+    Ran r = zanthir({"ls", "C:/DOCS"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "A.TXT                11  2019-03-04 05:06:08\n"
+              "B.TXT                 7  2020-01-02 03:04:06\n"
+              "C.BIN             40000  " + r.out.substr(r.out.rfind("  ") + 2));
+    r = zanthir({"ls", "--json", "C:/", "*.*"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("{\"name\":\"DOCS\",\"size\":0,\"date\":"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"directory\":true}\n"), std::string::npos) << r.out;
+    r = zanthir({"ls", "C:/DOCS", "*.TXT", "--json"});
+    EXPECT_EQ(r.out,
+              "{\"name\":\"A.TXT\",\"size\":11,\"date\":\"2019-03-04\",\"time\":\"05:06:08\",\"directory\":false}\n"
+              "{\"name\":\"B.TXT\",\"size\":7,\"date\":\"2020-01-02\",\"time\":\"03:04:06\",\"directory\":false}\n");
+}
+
+TEST_P(OneShotTest, GetsByPatternKeepingDateAndTimeAndTellsEachFileOnAPipe) {
+    Ran r = zanthir({"get", "C:/DOCS/*.TXT", "C:/DOCS/C.BIN", local_.path()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(local_.names(), (std::vector<std::string>{"A.TXT", "B.TXT", "C.BIN"}));
+    EXPECT_EQ(local_.contents("A.TXT"), "first file\n");
+    EXPECT_EQ(local_.contents("C.BIN"), std::string(40000, 'c'));
+    EXPECT_EQ(test::modification_time(local_.host_path("B.TXT")), test::modification_time(remote_.host_path("DOCS/B.TXT")));
+    EXPECT_EQ(r.err, "got C:/DOCS/A.TXT\ngot C:/DOCS/B.TXT\ngot C:/DOCS/C.BIN\n");
+    // -q: nothing on standard error.
+    r = zanthir({"get", "-q", "C:/DOCS/A.TXT", local_.path()});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_P(OneShotTest, MissingRemotePathIsStatusOneAndTheOthersStillCome) {
+    Ran r = zanthir({"get", "C:/NONE.TXT", "C:/DOCS/A.TXT", local_.path()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("C:/NONE.TXT: no such file on the other machine"), std::string::npos) << r.err;
+    EXPECT_EQ(local_.names(), (std::vector<std::string>{"A.TXT"}));
+    r = zanthir({"rm", "C:/DOCS/NONE.*"});
+    EXPECT_EQ(r.status, 1);
+    r = zanthir({"ls", "C:/NODIR"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+}
+
+TEST_P(OneShotTest, PutsLocalFilesIntoARemoteDirectory) {
+    local_.file("one.txt", "one").file("Long name.text", "two");
+    Ran r = zanthir({"put", local_.host_path("one.txt"), local_.host_path("Long name.text"), "C:/DOCS"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(remote_.contents("DOCS/ONE.TXT"), "one");
+    EXPECT_EQ(remote_.contents("DOCS/LONGNA~1.TEX"), "two");
+    r = zanthir({"put", local_.host_path("nothing"), "C:/DOCS"});
+    EXPECT_EQ(r.status, 2);
+}
+
+struct CommandCase {
+    const char* name;
+    std::vector<std::string> words;
+    int status;
+    const char* present;  // a remote path that must exist afterwards, or ""
+    const char* absent;   // one that must not
+};
+
+
+TEST_P(OneShotTest, MakesRemovesAndErasesAsTheTableSays) {
+    const std::vector<CommandCase> cases = {
+        {"mkdir", {"mkdir", "C:/NEW"}, 0, "NEW", ""},
+        {"mkdir_existing", {"mkdir", "C:/DOCS"}, 1, "DOCS", ""},
+        {"rmdir", {"rmdir", "C:/EMPTY"}, 0, "", "EMPTY"},
+        {"rmdir_not_empty", {"rmdir", "C:/DOCS"}, 1, "DOCS", ""},
+        {"rm_pattern", {"rm", "C:/DOCS/*.TXT"}, 0, "DOCS/C.BIN", "DOCS/A.TXT"},
+        {"rm_gone", {"rm", "C:/DOCS/A.TXT"}, 1, "DOCS/C.BIN", "DOCS/B.TXT"},
+        {"not_a_remote_path", {"rm", "DOCS/C.BIN"}, 2, "DOCS/C.BIN", ""},
+    };
+    for (const CommandCase& c : cases) {
+        const Ran r = zanthir(c.words);
+        EXPECT_EQ(r.status, c.status) << c.name << ": " << r.err;
+        if (*c.present) {
+            EXPECT_TRUE(remote_.exists(c.present)) << c.name;
+        }
+        if (*c.absent) {
+            EXPECT_FALSE(remote_.exists(c.absent)) << c.name;
+        }
+    }
+}
+
+TEST_P(OneShotTest, QuitRemoteEndsTheOtherMachineWithStatusZero) {
+    const Ran r = zanthir({"quit-remote"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(other_ended());
+}
+
+INSTANTIATE_TEST_SUITE_P(Against, OneShotTest, ::testing::Values(Other::kServe, Other::kMenu),
+                         [](const auto& info) { return info.param == Other::kServe ? "serve" : "menu"; });
+
+// No machine at the other end: every command gives up within its limit.
+TEST(OneShotAlone, TheOtherMachineAbsentIsStatusThreeWithinTheLimit) {
+    test::CableProcess cable;
+    ASSERT_EQ(cable.start(), 0) << cable.error_text();
+    test::DriveDir local;
+    for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
+             {"ls", "C:/"}, {"get", "C:/A.TXT", local.path()}, {"mkdir", "C:/X"}, {"quit-remote"}}) {
+        std::vector<std::string> args = words;
+        args.insert(args.end(), {"--com1", cable.path_b(), "--timeout", "2"});
+        test::PlainProcess p;
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_EQ(p.start(ZANTHIR_BIN, args), 0);
+        ASSERT_TRUE(p.wait_for_exit(30s)) << words[0];
+        EXPECT_EQ(p.exit_status(), 3) << words[0] << ": " << p.err();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 15s) << words[0];
+        EXPECT_NE(p.err().find("does not answer"), std::string::npos) << p.err();
+    }
+    EXPECT_EQ(local.names(), std::vector<std::string>{});
+}
+
+TEST(OneShotAlone, UsageErrorsAreStatusTwo) {
+    for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
+             {"get", "C:/A.TXT"}, {"ls"}, {"mkdir", "C:/A", "C:/B"}, {"ls", "C:/", "--timeout", "0"},
+             {"quit-remote", "--bogus"}, {"get", "C:/A.TXT", "/nonexistent/dir"}}) {
+        test::PlainProcess p;
+        ASSERT_EQ(p.start(ZANTHIR_BIN, words), 0);
+        ASSERT_TRUE(p.wait_for_exit(10s));
+        EXPECT_EQ(p.exit_status(), 2) << words[0] << ": " << p.err();
+        EXPECT_NE(p.err(), "");
+    }
+}
+
+}  // namespace
