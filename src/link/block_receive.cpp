@@ -3,7 +3,6 @@
 #include "link/block_answers.h"
 #include "link/control_bytes.h"
 #include "link/link_settings.h"
-#include "link/protocol_hooks.h"
 #include "link/block_exchange.h"
 #include "link/transfer_uart.h"
 #include "link/uart_driver.h"

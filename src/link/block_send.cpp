@@ -2,9 +2,9 @@
 // data at the agreed speed, the checksum.
 #include "link/block_answers.h"
 #include "link/control_bytes.h"
+#include "link/link_bytes.h"
 #include "link/link_settings.h"
 #include "link/pacing.h"
-#include "link/protocol_hooks.h"
 #include "link/receive_queue.h"
 #include "link/block_exchange.h"
 #include "link/transfer_uart.h"
