@@ -95,21 +95,21 @@ int block_send(int length, const uint8_t* data, int16_t own_method) {
     // The receiver answers every step at once; one that does not within the
     // time limit has gone.
     const int their_divisor = await_answer_word(length_sent);
-    if (their_divisor < 0) return -1;
+    if (their_divisor < 0) return kBlockNotMoved;
     const int16_t divisor = agree(transfer_divisor(), static_cast<int16_t>(their_divisor));
     const int their_method = await_answer_word(send_word_answered(static_cast<uint16_t>(transfer_divisor())));
-    if (their_method < 0) return -1;
+    if (their_method < 0) return kBlockNotMoved;
     const int16_t method = agree(own_method, static_cast<int16_t>(their_method));
     const AnswerMark method_sent = send_word_answered(static_cast<uint16_t>(own_method));
     // A speed or method the settings do not offer is not taken up.
     if (!transfer_divisor_allowed(static_cast<int16_t>(their_divisor)) ||
         !transfer_method_allowed(static_cast<int16_t>(their_method))) {
-        return -1;
+        return kBlockNotMoved;
     }
 
     // The ready signal comes at the transfer speed: only its arrival counts.
     const int ready = await_answer_byte(method_sent);
-    if (ready < 0) return -1;
+    if (ready < 0) return kBlockNotMoved;
     if (refused_at_agreement(ready)) return kBlockRefused;
 
     enter_transfer_speed(static_cast<uint16_t>(divisor));
@@ -121,10 +121,10 @@ int block_send(int length, const uint8_t* data, int16_t own_method) {
     if (result == 0) result = uart_wait_received();
     if (result == 0) uart_read_data();
     leave_transfer_speed_sender();
-    if (result < 0) return -1;
+    if (result < 0) return kBlockNotMoved;
 
     // The verdict follows the receiver's reading of the checksum: anything
     // already waiting is none of it.
     queue_drop_before(send_word_answered(checksum_to_send(sum, echoes)));
-    return 0;
+    return kBlockSent;
 }

@@ -40,10 +40,10 @@ int receive_stream(const Receiver& r) {
     for (;;) {
         const bool timed = r.timed || sender_silent;
         const int header = timed ? block_header_wait_within(kControlWaitTicks) : block_header_wait();
-        if (header < 0) return r.timed ? kStreamSenderSilent : -1;
+        if (header < 0) return r.timed ? kStreamSenderSilent : kStreamGivenUp;
         // A sender ends a stream right after a rejection only when it gives
         // the file up.
-        if (header == SUB) return last_rejected ? -1 : 0;
+        if (header == SUB) return last_rejected ? kStreamGivenUp : kStreamDone;
         show_state(r.attribute, kReceivingData);
         const BlockResult block = block_receive(block_buffer);
         if (r.timed && block.sender_silent && block.before_data) return kStreamSenderSilent;

@@ -123,22 +123,22 @@ int send_stream(int file, const Sender& s) {
     int rejected_in_a_row = 0;
     uint32_t total = 0;
     for (;;) {
-        if (top_up(file, &pending, next.length) < 0) return -1;  // the rest of the file cannot be read
+        if (top_up(file, &pending, next.length) < 0) return kStreamGivenUp;  // the rest of the file cannot be read
         const int held = pending.held - pending.start;
-        if (held == 0) return 0;
+        if (held == 0) return kStreamDone;
         const int length = held < next.length ? held : next.length;
         show_state(s.attribute, rejected_in_a_row == 0 ? kSendingData : kSenderError);
         const int16_t method = sending_method();
         const int sent = block_send(length, block_buffer + pending.start, method);
         show_state(s.attribute, kWaitingForRemote);
         const int verdict = sent == kBlockRefused ? NAK
-                            : sent == 0           ? verdict_after_checksum(s.waits)
+                            : sent == kBlockSent  ? verdict_after_checksum(s.waits)
                                                   : verdict_on_block(s.waits);
-        if (verdict < 0) return -1;
+        if (verdict < 0) return kStreamGivenUp;
         next = after_verdict(next, verdict == ACK);
         note_block_verdict(length, method, verdict == ACK);
         if (verdict == NAK) {
-            if (++rejected_in_a_row == kRejectionsInARowEndingTheStream) return -1;
+            if (++rejected_in_a_row == kRejectionsInARowEndingTheStream) return kStreamGivenUp;
             continue;
         }
         rejected_in_a_row = 0;
