@@ -2,7 +2,7 @@
 
 #include "pc/pc.h"
 #include "protocol/block_streams.h"
-#include "screen/printer.h"
+#include "printer/printer.h"
 
 namespace {
 constexpr int kFormFeed = 0x0C;

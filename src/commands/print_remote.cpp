@@ -13,7 +13,7 @@
 #include "protocol/link_commands.h"
 #include "screen/dialogs.h"
 #include "screen/levels.h"
-#include "screen/printer.h"
+#include "printer/printer.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "commands/exchange_screens.h"
 #include "commands/main_menu.h"
 #include "frame/settings.h"
 #include "frame/start_state.h"
@@ -44,6 +45,7 @@ void record_start_directory() {
 
 void program_start() {
     take_date_time_buffer();
+    show_exchanges_on_screens();
     init_colour_scheme();
     record_start_directory();
     save_cursor(kProgramSlot);

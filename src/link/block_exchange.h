@@ -6,6 +6,10 @@
 
 constexpr int kBlockSize = 16384;
 
+// A shown transfer's running total (link/running_total.h), told while the
+// data move; nullptr for a transfer nobody watches.
+class RunningTotal;
+
 // Sender: steps up to the checksum; the caller awaits the verdict (bytes
 // that were waiting before the checksum's last byte went out are dropped).
 // own_method is the method this side announces (the settings' unless the
@@ -26,7 +30,7 @@ constexpr int kBlockSize = 16384;
 constexpr int kBlockSent = 0;
 constexpr int kBlockNotMoved = -1;
 constexpr int kBlockRefused = -2;
-int block_send(int length, const uint8_t* data, int16_t own_method);
+int block_send(int length, const uint8_t* data, int16_t own_method, RunningTotal* shown = nullptr);
 // Receiver: scans for SYN SOH or SYN SUB without a time limit; returns SOH
 // or SUB.
 int block_header_wait();
@@ -50,7 +54,7 @@ struct BlockResult {
 // where the sender awaits the ready signal). The sender's answers are taken
 // only from bytes that arrive after the step they answer went out: bytes
 // already waiting in the queue then are dropped.
-BlockResult block_receive(uint8_t* buffer);
+BlockResult block_receive(uint8_t* buffer, RunningTotal* shown = nullptr);
 void block_ack();
 void block_nak();
 // Checksum of the last block moved.

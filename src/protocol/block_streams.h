@@ -11,7 +11,9 @@
 extern uint8_t block_buffer[kBlockSize + 1];
 
 // Sending streams, from the open file's current position to its end, in
-// blocks whose length follows the verdicts (protocol/block_length.h).
+// blocks whose length follows the verdicts (protocol/block_length.h). A
+// shown stream tells the exchange report (link/exchange_report.h) its state
+// and running total.
 // kStreamDone when every block was accepted; kStreamGivenUp when the stream
 // was given up: seven
 // rejections in a row with no block accepted in between, or a verdict that
@@ -19,7 +21,7 @@ extern uint8_t block_buffer[kBlockSize + 1];
 // the stream (end-of-data marker and the rest, see finish_sent_file).
 constexpr int kStreamDone = 0;
 constexpr int kStreamGivenUp = -1;
-int send_blocks_shown(int file, int attribute);
+int send_blocks_shown(int file);
 int send_blocks(int file);
 // Waits for each verdict without a time limit (the receiver may be
 // printing); kStreamGivenUp after seven rejections in a row.
@@ -30,7 +32,7 @@ int send_blocks_untimed(int file);
 // the sender gave the file up: the marker came right after a rejected block, or no header came
 // within 180 ticks after a block whose sender fell silent. Only accepted
 // blocks are written; the incomplete target is the caller's to remove.
-int receive_blocks_shown(int file, int attribute);
+int receive_blocks_shown(int file);
 int receive_blocks_to_file(int file);
 int receive_blocks_to_printer();
 // The serving machine's receiving streams: as above, but each header is

@@ -1,12 +1,12 @@
 // Copy remote to local: the local side of CMD_GET_FILE from creating the
 // target to the file's end.
+#include "link/exchange_report.h"
 #include "link/uart_driver.h"
 #include "pc/pc.h"
 #include "protocol/block_streams.h"
 #include "protocol/file_exchanges.h"
 #include "protocol/link_commands.h"
 #include "protocol/path_text.h"
-#include "protocol/transfer_window.h"
 #include "screen/dialogs.h"
 
 namespace {
@@ -53,9 +53,9 @@ void fetch_file(const char* target_path, const char* name) {
         show_remote_cant_find(name);
         return;
     }
-    const int attribute = open_transfer_window(name, size, "Loc. has recd.    0 bytes");
+    exchange_report().transfer_began(TransferDirection::kFromRemote, name, size);
     link_send_byte(ACK);
-    const int received = receive_blocks_shown(file, attribute);
+    const int received = receive_blocks_shown(file);
     // A stream given up, a sender that fell silent before the file's date
     // and time, or a stream of another length than the size line said (the
     // two sides disagreed on a block's verdict): the target is not whole.

@@ -1,11 +1,11 @@
 // Copy local to remote: one file stored on the other machine.
+#include "link/exchange_report.h"
 #include "link/uart_driver.h"
 #include "pc/pc.h"
 #include "protocol/block_streams.h"
 #include "protocol/file_exchanges.h"
 #include "protocol/link_commands.h"
 #include "protocol/path_text.h"
-#include "protocol/transfer_window.h"
 
 namespace {
 
@@ -41,8 +41,8 @@ int put_file(const char* source_path, const char* target_path) {
 
     char size[kNameLineSize];
     size_text(static_cast<uint32_t>(length < 0 ? 0 : length), size);
-    const int attribute = open_transfer_window(name, size, "Rem. has recd.    0 bytes");
-    const int streamed = send_blocks_shown(file, attribute);
+    exchange_report().transfer_began(TransferDirection::kToRemote, name, size);
+    const int streamed = send_blocks_shown(file);
     // A remote that fell silent is not waited for any longer.
     if (finish_sent_file(file) < 0) return -1;
     if (streamed < 0) {

@@ -8,7 +8,7 @@
 #include "protocol/path_text.h"
 #include "protocol/request_handlers.h"
 #include "protocol/request_waits.h"
-#include "screen/printer.h"
+#include "printer/printer.h"
 
 namespace {
 constexpr int kFormFeed = 0x0C;
