@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "commands/exchange_screens.h"
 #include "commands/main_menu.h"
 #include "frame/request_table.h"
 #include "frame/settings.h"
@@ -46,6 +47,7 @@ void record_start_directory() {
 void program_start() {
     install_request_handlers();
     take_date_time_buffer();
+    show_exchanges_on_screens();
     init_colour_scheme();
     record_start_directory();
     save_cursor(kProgramSlot);

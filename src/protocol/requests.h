@@ -7,8 +7,9 @@
 //
 // The waits said to be without limit end only when the byte comes; while
 // they wait, the link's keyboard check runs (link/keyboard_hook.h). The
-// put-file and get-file requests show the transfer window while the blocks
-// cross, and the get-file request its error messages as well.
+// put-file and get-file requests tell the exchange report
+// (link/exchange_report.h) the transfer's start, state and running total;
+// the get-file request still shows its error messages itself.
 #pragma once
 
 #include <cstdint>

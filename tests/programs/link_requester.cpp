@@ -54,7 +54,7 @@
 #include "screen/colour_scheme.h"
 #include "screen/dialogs.h"
 #include "screen/levels.h"
-#include "screen/printer.h"
+#include "printer/printer.h"
 #include "screen/text.h"
 
 namespace {
