@@ -6,6 +6,10 @@
 
 constexpr int kBlockSize = 16384;
 
+// The results below are named. -1 is the plain failure, as everywhere;
+// every other result has a value of its own (the streams' too), so that
+// one read in the wrong place is not taken for another.
+
 // A shown transfer's running total (link/running_total.h), told while the
 // data move; nullptr for a transfer nobody watches.
 class RunningTotal;
@@ -16,11 +20,10 @@ class RunningTotal;
 // caller asks for Sync). With Sync the echoes are compared with the data:
 // a block that arrived otherwise is sent a checksum that cannot match, so
 // the receiver rejects it.
-// kBlockSent when the checksum went out; kBlockNotMoved when the receiver
-// stopped answering after its ACK (180 ticks at any step from the
-// agreement to the end signal) or announced a divisor or method the
-// settings do not offer (then before any speed change): the UART is then at command speed with its interrupt on, no
-// checksum was sent, and the block is to be taken as rejected (a receiver
+// kBlockSent when the checksum went out; kBlockUnanswered when the
+// receiver stopped answering after its ACK (180 ticks at any step from the
+// agreement to the end signal): the UART is then at command speed with its
+// interrupt on, no checksum was sent, and the block is to be taken as rejected (a receiver
 // that is still there answers SYN NAK). As on the receiving side, bytes
 // already waiting when a step went out are not taken as its answer.
 // kBlockRefused when the receiver refused the agreement (its SYN NAK came
@@ -28,7 +31,7 @@ class RunningTotal;
 // The header is sent again while the receiver gives no answer to it (a
 // garbled header), until 180 ticks have passed.
 constexpr int kBlockSent = 0;
-constexpr int kBlockNotMoved = -1;
+constexpr int kBlockUnanswered = -1;
 constexpr int kBlockRefused = -2;
 int block_send(int length, const uint8_t* data, int16_t own_method, RunningTotal* shown = nullptr);
 // Receiver: scans for SYN SOH or SYN SUB without a time limit; returns SOH
@@ -39,7 +42,7 @@ int block_header_wait();
 // serves, the serving machine also hears ESC ? and such a letter among the
 // bytes ahead of a header as a fresh request from a requester that gave the
 // stream up: kHeaderFreshRequest, with the letter in *fresh_letter.
-constexpr int kHeaderFreshRequest = -2;
+constexpr int kHeaderFreshRequest = -4;
 int block_header_wait_within(int limit_ticks, bool (*request_letter)(int) = nullptr, int* fresh_letter = nullptr);
 struct BlockResult {
     int length;                  // bytes stored in the buffer (0 when none)
