@@ -5,6 +5,7 @@
 
 #include "commands/exchange_screens.h"
 #include "commands/main_menu.h"
+#include "frame/request_table.h"
 #include "frame/settings.h"
 #include "files/file_list.h"
 #include "files/selected_path.h"
@@ -40,6 +41,7 @@ void reset_program_state() {
     reset_request_waits();
     reset_line_evidence();
     reset_busy_window();
+    install_request_handlers();
     reset_tree_table();
     reset_file_list();
     reset_selected_path();

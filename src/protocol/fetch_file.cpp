@@ -1,5 +1,5 @@
-// Copy remote to local: the local side of CMD_GET_FILE from creating the
-// target to the file's end.
+// Copy remote to local: the local side of the get-file exchange from
+// creating the target to the file's end.
 #include "link/exchange_report.h"
 #include "link/uart_driver.h"
 #include "pc/pc.h"
@@ -7,7 +7,7 @@
 #include "protocol/file_exchanges.h"
 #include "protocol/link_commands.h"
 #include "protocol/path_text.h"
-#include "screen/dialogs.h"
+#include "protocol/requests.h"
 
 namespace {
 
@@ -35,12 +35,11 @@ int receive_size_line(char* text) {
 
 }  // namespace
 
-void fetch_file(const char* target_path, const char* name) {
+RequestResult fetch_file(const char* target_path, const char* name) {
     const int file = pc::dos_create(target_path, 0);
     if (file < 0) {
         link_send_byte(NAK);
-        show_cant_open(target_path);
-        return;
+        return request_given_up(Reason::kTargetUncreatable);
     }
     link_send_byte(ACK);
 
@@ -50,8 +49,7 @@ void fetch_file(const char* target_path, const char* name) {
         link_send_byte(NAK);
         pc::dos_close(file);
         pc::dos_delete(target_path);
-        show_remote_cant_find(name);
-        return;
+        return request_refused(Reason::kRemoteCantOpen);
     }
     exchange_report().transfer_began(TransferDirection::kFromRemote, name, size);
     link_send_byte(ACK);
@@ -62,6 +60,7 @@ void fetch_file(const char* target_path, const char* name) {
     const bool whole = received == 0 && stream_received_total() == length;
     if (finish_received_file(file, target_path) < 0 || !whole) {
         pc::dos_delete(target_path);
-        show_not_received_correctly(target_path);
+        return request_given_up(received < 0 ? Reason::kStreamGivenUp : Reason::kNotWhole);
     }
+    return request_done();
 }

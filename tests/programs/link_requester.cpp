@@ -51,6 +51,7 @@
 #include "printer/printer.h"
 #include "protocol/block_streams.h"
 #include "protocol/file_exchanges.h"
+#include "protocol/requests.h"
 #include "protocol/link_commands.h"
 #include "screen/colour_scheme.h"
 #include "screen/dialogs.h"
@@ -155,7 +156,7 @@ std::string run_put(const std::vector<std::string>& args, long* moved) {
     std::string results;
     batch(CMD_BATCH_BEGIN);
     for (size_t i = 0; i + 1 < args.size(); i += 2) {
-        const int result = put_file(args[i].c_str(), args[i + 1].c_str());
+        const int result = request_put_file(args[i].c_str(), args[i + 1].c_str()).done() ? 0 : -1;
         if (result < 0) show_not_received_correctly(args[i + 1].c_str());
         else *moved += file_length(args[i].c_str());
         results += " " + std::to_string(result);
@@ -178,7 +179,7 @@ std::string run_fetch(const std::vector<std::string>& args, long* moved) {
     }
     char line[kLineBufferSize];
     link_receive_line(line);
-    fetch_file(args[1].c_str(), args[2].c_str());
+    show_fetch_outcome(fetch_file(args[1].c_str(), args[2].c_str()), args[1].c_str(), args[2].c_str());
     link_receive_line(line);
     batch(CMD_BATCH_END);
     *moved = file_length(args[1].c_str());
@@ -188,7 +189,7 @@ std::string run_fetch(const std::vector<std::string>& args, long* moved) {
 std::string run_print(const std::vector<std::string>& args, long* moved) {
     batch(CMD_BATCH_BEGIN);
     for (const std::string& source : args) {
-        send_print_data(source.c_str());
+        request_print_data(source.c_str());
         if (file_length(source.c_str()) > 0) *moved += file_length(source.c_str());
     }
     batch(CMD_BATCH_END);

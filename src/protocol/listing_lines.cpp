@@ -1,12 +1,16 @@
 // Line steps of the listing exchange: a line and its answer on the sending
 // side, NAK and a line on the receiving side, each wait bounded once the
 // listing has begun so that a vanished peer cannot hold this machine.
-#include "files/listing_lines.h"
+#include "protocol/listing_lines.h"
 
-#include "files/listing_exchange.h"
 #include "link/pacing.h"
 #include "link/uart_driver.h"
 #include "protocol/link_commands.h"
+
+int start_listing() {
+    link_send_byte(BEL);
+    return link_wait_byte(kControlWaitTicks) < 0 ? -1 : 0;
+}
 
 int send_listing_line(const char* text) {
     link_send_line(text);

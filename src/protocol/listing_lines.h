@@ -1,8 +1,15 @@
-// The line-level steps of the listing exchange, shared by its senders and
-// receivers. Every wait here is the in-listing wait of 180 ticks.
+// The line-level steps of the listing exchange (BEL, groups of lines in
+// NAK lock-step, a trailing group and the end-of-listing line), shared by
+// its senders and receivers. Every wait here is the in-listing wait of 180
+// ticks, except the wait for BEL.
 #pragma once
 
 #include <cstdint>
+
+constexpr uint8_t BEL = 0x07;
+
+// The sender: BEL, then the receiver's first NAK. -1 when none came.
+int start_listing();
 
 // The sender: one link line, then the receiver's answer (not looked at).
 // -1 when no answer came.

@@ -1,29 +1,18 @@
-// The serving sides of printing across the link: the requester's file on
-// this printer, and this machine's file for the requester's printer.
+// Printing a file of the other machine on this machine's printer: its
+// blocks to the printer, the trailer line, the form feed.
 #include "link/uart_driver.h"
 #include "pc/pc.h"
+#include "printer/printer.h"
 #include "protocol/block_streams.h"
 #include "protocol/link_commands.h"
 #include "protocol/path_line.h"
 #include "protocol/path_text.h"
 #include "protocol/request_handlers.h"
 #include "protocol/request_waits.h"
-#include "printer/printer.h"
+#include "protocol/requests.h"
 
 namespace {
 constexpr int kFormFeed = 0x0C;
-}
-
-// What was printed stays printed when the requester falls silent; the
-// form feed of a finished file is left out.
-int serve_print_data() {
-    link_send_byte(ACK);
-    if (serve_blocks_to_printer() == kStreamSenderSilent) return -1;
-    char trailer[kLineBufferSize];
-    if (request_receive_line(trailer) < 0) return -1;
-    printer_put_char(kFormFeed);
-    link_send_byte(ACK);
-    return 0;
 }
 
 // The verdicts are awaited 180 ticks each, as in every stream this machine
@@ -47,4 +36,18 @@ int serve_get_print_data() {
     link_send_text(kTrailerMarker);
     link_send_crlf();
     return 0;
+}
+
+RequestResult request_get_print_data(const char* remote_path, AcceptedStep accepted) {
+    link_send_text(CMD_GET_PRINT_DATA);
+    link_receive_byte();
+    link_send_line(remote_path);
+    const int answer = link_wait_control();
+    if (answer != ACK) return answer == NAK ? request_refused() : request_silent();
+    if (accepted != nullptr) accepted(remote_path);
+    const int received = receive_blocks_to_printer();
+    char trailer[kLineBufferSize];
+    link_receive_line(trailer);
+    printer_put_char(kFormFeed);
+    return received < 0 ? request_given_up(Reason::kStreamGivenUp) : request_done();
 }

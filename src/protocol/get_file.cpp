@@ -1,5 +1,6 @@
-// Copy remote to local, the serving side: the path echoed, the size line,
-// the blocks and the date and time, and the trailer.
+// Copy remote to local: the request for a file of the other machine, and
+// the serving side, the path echoed, the size line, the blocks and the date
+// and time, and the trailer. The file's arrival is fetch_file's.
 #include "link/pacing.h"
 #include "link/uart_driver.h"
 #include "pc/pc.h"
@@ -9,6 +10,7 @@
 #include "protocol/path_line.h"
 #include "protocol/path_text.h"
 #include "protocol/request_handlers.h"
+#include "protocol/requests.h"
 
 namespace {
 
@@ -55,4 +57,19 @@ int serve_get_file() {
     link_send_text(kTrailerMarker);
     link_send_crlf();
     return 0;
+}
+
+// The trailer line follows the file at once; none means the other machine
+// has gone silent, so there is no next request to make.
+RequestResult request_get_file(const char* remote_source, const char* local_target, const char* name) {
+    link_send_text(CMD_GET_FILE);
+    link_receive_byte();
+    link_send_line(remote_source);
+    const int answer = link_wait_control();
+    if (answer != ACK) return answer == NAK ? request_refused() : request_silent();
+    char echo[kLineBufferSize];
+    link_receive_line(echo);
+    RequestResult result = fetch_file(local_target, name);
+    if (link_skip_line(kControlWaitTicks) < 0) result.silent_after = true;
+    return result;
 }
