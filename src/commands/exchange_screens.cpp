@@ -85,3 +85,13 @@ void show_exchanges_on_screens() {
     g_screens = MenuScreens{};
     install_exchange_report(&g_screens);
 }
+
+void show_fetch_outcome(const RequestResult& got, const char* target_path, const char* name) {
+    switch (got.reason) {
+    case Reason::kTargetUncreatable: show_cant_open(target_path); return;
+    case Reason::kRemoteCantOpen: show_remote_cant_find(name); return;
+    case Reason::kStreamGivenUp:
+    case Reason::kNotWhole: show_not_received_correctly(target_path); return;
+    default: return;
+    }
+}

@@ -11,6 +11,7 @@
 #include "link/pacing.h"
 #include "link/uart_driver.h"
 #include "pc/pc.h"
+#include "protocol/block_streams.h"
 #include "protocol/request_server.h"
 #include "screen/colour_scheme.h"
 #include "screen/levels.h"

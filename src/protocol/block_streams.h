@@ -58,6 +58,11 @@ int finish_sent_file(int file);
 // -1 when the date and time did not come within 180 ticks a byte.
 int finish_received_file(int file, const char* path = nullptr);
 
+// The 4-byte date-and-time buffer that a received file's time passes
+// through: time word, date word. Start-up takes it once for the run; null
+// until then (a module that runs without start-up uses one of its own).
+extern uint16_t* date_time_buffer;
+
 // Six bytes: seconds/2, minutes, hours, day, month, years since 1980.
 void send_file_time(int file);
 // -1 (and nothing set) when a byte did not come within 180 ticks.

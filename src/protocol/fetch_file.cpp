@@ -8,7 +8,6 @@
 #include "protocol/link_commands.h"
 #include "protocol/path_text.h"
 #include "protocol/requests.h"
-#include "screen/dialogs.h"
 
 namespace {
 
@@ -40,7 +39,6 @@ RequestResult fetch_file(const char* target_path, const char* name) {
     const int file = pc::dos_create(target_path, 0);
     if (file < 0) {
         link_send_byte(NAK);
-        show_cant_open(target_path);
         return request_given_up(Reason::kTargetUncreatable);
     }
     link_send_byte(ACK);
@@ -51,7 +49,6 @@ RequestResult fetch_file(const char* target_path, const char* name) {
         link_send_byte(NAK);
         pc::dos_close(file);
         pc::dos_delete(target_path);
-        show_remote_cant_find(name);
         return request_refused(Reason::kRemoteCantOpen);
     }
     exchange_report().transfer_began(TransferDirection::kFromRemote, name, size);
@@ -63,7 +60,6 @@ RequestResult fetch_file(const char* target_path, const char* name) {
     const bool whole = received == 0 && stream_received_total() == length;
     if (finish_received_file(file, target_path) < 0 || !whole) {
         pc::dos_delete(target_path);
-        show_not_received_correctly(target_path);
         return request_given_up(received == kStreamGivenUp ? Reason::kStreamGivenUp : Reason::kNotWhole);
     }
     return request_done();

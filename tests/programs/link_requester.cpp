@@ -179,7 +179,7 @@ std::string run_fetch(const std::vector<std::string>& args, long* moved) {
     }
     char line[kLineBufferSize];
     link_receive_line(line);
-    fetch_file(args[1].c_str(), args[2].c_str());
+    show_fetch_outcome(fetch_file(args[1].c_str(), args[2].c_str()), args[1].c_str(), args[2].c_str());
     link_receive_line(line);
     batch(CMD_BATCH_END);
     *moved = file_length(args[1].c_str());
