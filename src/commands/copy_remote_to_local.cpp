@@ -4,6 +4,7 @@
 #include "commands/built_path.h"
 #include "commands/copy_commands.h"
 #include "commands/copy_ends.h"
+#include "commands/exchange_screens.h"
 #include "files/file_list.h"
 #include "files/selection.h"
 #include "link/pacing.h"
@@ -38,6 +39,7 @@ bool fetch_one(const CopyEnds& ends, const char* name) {
         show_remote_cant_find(name);
         return false;
     }
+    show_fetch_outcome(got, local_path, name);
     if (got.silent_after) {
         request_batch_end_after_silence();
         return false;

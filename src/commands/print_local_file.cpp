@@ -2,9 +2,9 @@
 
 #include "pc/pc.h"
 #include "protocol/block_streams.h"
+#include "printer/printer.h"
 #include "protocol/request_handlers.h"
 #include "protocol/request_server.h"
-#include "screen/printer.h"
 
 namespace {
 constexpr int kFormFeed = 0x0C;

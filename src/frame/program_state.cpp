@@ -3,6 +3,7 @@
 // screen's values again.
 #include "frame/program_state.h"
 
+#include "commands/exchange_screens.h"
 #include "commands/main_menu.h"
 #include "frame/request_table.h"
 #include "frame/settings.h"
@@ -47,6 +48,7 @@ void reset_program_state() {
     reset_file_list();
     reset_selected_path();
     reset_main_menu();
+    show_exchanges_on_screens();
     reset_start_state();
     reset_settings();
 }

@@ -2,13 +2,16 @@
 // data at the agreed speed, the checksum.
 #include "link/block_answers.h"
 #include "link/control_bytes.h"
+#include "link/link_bytes.h"
 #include "link/link_settings.h"
 #include "link/pacing.h"
-#include "link/protocol_hooks.h"
 #include "link/receive_queue.h"
+#include "link/running_total.h"
 #include "link/block_exchange.h"
 #include "link/transfer_uart.h"
 #include "link/uart_driver.h"
+
+#include <bit>
 
 namespace {
 
@@ -22,11 +25,12 @@ constexpr int kHeaderAnswerTicks = kTransferWaitTicks / kHeaderTries - 1;
 constexpr int kRefusalFollowTicks = 2;
 
 // No Sync: the bytes are streamed as fast as the transmitter takes them.
-int send_streamed(int length, const uint8_t* data, uint16_t* sum) {
+int send_streamed(int length, const uint8_t* data, uint16_t* sum, RunningTotal* shown) {
     for (int i = 0; i < length; ++i) {
         if (uart_wait_transmitter() < 0) return -1;
         uart_write_data(data[i]);
         *sum = static_cast<uint16_t>(*sum + data[i]);
+        if (shown != nullptr) shown->moved(i + 1);
     }
     return 0;
 }
@@ -39,7 +43,7 @@ struct Echoes {
 
 // Sync: each byte waits for the receiver's echo, which is the byte as it
 // arrived there.
-int send_echoed(int length, const uint8_t* data, uint16_t* sum, Echoes* echoes) {
+int send_echoed(int length, const uint8_t* data, uint16_t* sum, Echoes* echoes, RunningTotal* shown) {
     for (int i = 0; i < length; ++i) {
         uart_write_data(data[i]);
         if (uart_wait_received() < 0) return -1;
@@ -47,19 +51,80 @@ int send_echoed(int length, const uint8_t* data, uint16_t* sum, Echoes* echoes) 
         echoes->sum = static_cast<uint16_t>(echoes->sum + echo);
         if (echo != data[i]) echoes->differed = true;
         *sum = static_cast<uint16_t>(*sum + data[i]);
+        if (shown != nullptr) shown->moved(i + 1);
     }
     return 0;
 }
 
 // The 16-bit sum misses two flipped bits that cancel out (the same bit,
 // one set and one cleared); the echoes do not. When they show a byte that
-// arrived otherwise than it was sent (or came back so), a checksum that
-// neither the data nor the echoes add up to makes the receiver reject the
-// block, and it goes again.
-uint16_t checksum_to_send(uint16_t sum, const Echoes& echoes) {
-    if (!echoes.differed) return sum;
+// arrived otherwise than it was sent (or came back so), or the agreement
+// was a guess, a checksum that neither the data nor the echoes add up to
+// makes the receiver reject the block, and it goes again.
+uint16_t checksum_to_send(uint16_t sum, const Echoes& echoes, bool doubtful) {
+    if (!echoes.differed && !doubtful) return sum;
     const uint16_t refused = static_cast<uint16_t>(sum ^ 0x8000);
     return refused != echoes.sum ? refused : static_cast<uint16_t>(sum ^ 0x4000);
+}
+
+// A word of the receiver's that is no value the settings offer was one of
+// those values with a bit flipped on the way: the one nearest to it in bits
+// (the first of them on a tie).
+int16_t nearest_in_bits(uint16_t word, const int16_t* values, int count) {
+    int16_t nearest = values[0];
+    int fewest = 17;
+    for (int i = 0; i < count; ++i) {
+        const int flips = std::popcount(static_cast<uint16_t>(word ^ static_cast<uint16_t>(values[i])));
+        if (flips < fewest) {
+            fewest = flips;
+            nearest = values[i];
+        }
+    }
+    return nearest;
+}
+
+int16_t nearest_divisor(uint16_t word) {
+    int16_t divisors[kTransferSpeedCount];
+    for (int i = 0; i < kTransferSpeedCount; ++i) divisors[i] = kTransferSpeeds[i].divisor;
+    return nearest_in_bits(word, divisors, kTransferSpeedCount);
+}
+
+int16_t nearest_method(uint16_t word) {
+    constexpr int16_t kMethods[] = {kMethodNoSync, kMethodSync};
+    return nearest_in_bits(word, kMethods, 2);
+}
+
+struct SenderAgreement {
+    int16_t divisor;
+    int16_t method;
+    bool doubtful;  // a guess: the block must not be accepted
+};
+
+// The receiver agreed from the words it saw, and waits for the data; the
+// sender must not leave it waiting. Where every value it may have sent
+// gives the same agreement (ours is the slowest speed, or Sync), a flipped
+// word changes nothing. Otherwise the block goes at the most likely
+// agreement with a checksum that cannot match, so the receiver rejects it
+// and it goes again, both sides in step. A value outside the settings is
+// never taken up as it stands.
+SenderAgreement agree_as_sender(uint16_t their_divisor, uint16_t their_method, int16_t own_method) {
+    SenderAgreement a{0, 0, false};
+    const auto divisor = static_cast<int16_t>(their_divisor);
+    const auto method = static_cast<int16_t>(their_method);
+    const int16_t slowest = kTransferSpeeds[kTransferSpeedCount - 1].divisor;
+    if (transfer_divisor_allowed(divisor) || transfer_divisor() == slowest) {
+        a.divisor = transfer_divisor_allowed(divisor) ? agree(transfer_divisor(), divisor) : slowest;
+    } else {
+        a.divisor = agree(transfer_divisor(), nearest_divisor(their_divisor));
+        a.doubtful = true;
+    }
+    if (transfer_method_allowed(method) || own_method == kMethodSync) {
+        a.method = transfer_method_allowed(method) ? agree(own_method, method) : kMethodSync;
+    } else {
+        a.method = agree(own_method, nearest_method(their_method));
+        a.doubtful = true;
+    }
+    return a;
 }
 
 // The receiver answers the header with one byte at once; any byte after
@@ -88,43 +153,39 @@ bool refused_at_agreement(int ready) {
 
 }  // namespace
 
-int block_send(int length, const uint8_t* data, int16_t own_method) {
+int block_send(int length, const uint8_t* data, int16_t own_method, RunningTotal* shown) {
     send_header();
     const AnswerMark length_sent = send_word_answered(static_cast<uint16_t>(length));
 
     // The receiver answers every step at once; one that does not within the
     // time limit has gone.
     const int their_divisor = await_answer_word(length_sent);
-    if (their_divisor < 0) return -1;
-    const int16_t divisor = agree(transfer_divisor(), static_cast<int16_t>(their_divisor));
+    if (their_divisor < 0) return kBlockUnanswered;
     const int their_method = await_answer_word(send_word_answered(static_cast<uint16_t>(transfer_divisor())));
-    if (their_method < 0) return -1;
-    const int16_t method = agree(own_method, static_cast<int16_t>(their_method));
+    if (their_method < 0) return kBlockUnanswered;
     const AnswerMark method_sent = send_word_answered(static_cast<uint16_t>(own_method));
-    // A speed or method the settings do not offer is not taken up.
-    if (!transfer_divisor_allowed(static_cast<int16_t>(their_divisor)) ||
-        !transfer_method_allowed(static_cast<int16_t>(their_method))) {
-        return -1;
-    }
+    const SenderAgreement agreed =
+        agree_as_sender(static_cast<uint16_t>(their_divisor), static_cast<uint16_t>(their_method), own_method);
 
     // The ready signal comes at the transfer speed: only its arrival counts.
     const int ready = await_answer_byte(method_sent);
-    if (ready < 0) return -1;
+    if (ready < 0) return kBlockUnanswered;
     if (refused_at_agreement(ready)) return kBlockRefused;
 
-    enter_transfer_speed(static_cast<uint16_t>(divisor));
+    enter_transfer_speed(static_cast<uint16_t>(agreed.divisor));
     uint16_t sum = 0;
     Echoes echoes;
-    int result = method == kMethodNoSync ? send_streamed(length, data, &sum) : send_echoed(length, data, &sum, &echoes);
+    int result = agreed.method == kMethodNoSync ? send_streamed(length, data, &sum, shown)
+                                                : send_echoed(length, data, &sum, &echoes, shown);
     block_checksum = sum;
     // The end signal comes at command speed: again only its arrival counts.
     if (result == 0) result = uart_wait_received();
     if (result == 0) uart_read_data();
     leave_transfer_speed_sender();
-    if (result < 0) return -1;
+    if (result < 0) return kBlockUnanswered;
 
     // The verdict follows the receiver's reading of the checksum: anything
     // already waiting is none of it.
-    queue_drop_before(send_word_answered(checksum_to_send(sum, echoes)));
-    return 0;
+    queue_drop_before(send_word_answered(checksum_to_send(sum, echoes, agreed.doubtful)));
+    return kBlockSent;
 }

@@ -1,5 +1,6 @@
 // Copy remote to local: the local side of the get-file exchange from
 // creating the target to the file's end.
+#include "link/exchange_report.h"
 #include "link/uart_driver.h"
 #include "pc/pc.h"
 #include "protocol/block_streams.h"
@@ -7,8 +8,6 @@
 #include "protocol/link_commands.h"
 #include "protocol/path_text.h"
 #include "protocol/requests.h"
-#include "protocol/transfer_window.h"
-#include "screen/dialogs.h"
 
 namespace {
 
@@ -40,7 +39,6 @@ RequestResult fetch_file(const char* target_path, const char* name) {
     const int file = pc::dos_create(target_path, 0);
     if (file < 0) {
         link_send_byte(NAK);
-        show_cant_open(target_path);
         return request_given_up(Reason::kTargetUncreatable);
     }
     link_send_byte(ACK);
@@ -51,20 +49,18 @@ RequestResult fetch_file(const char* target_path, const char* name) {
         link_send_byte(NAK);
         pc::dos_close(file);
         pc::dos_delete(target_path);
-        show_remote_cant_find(name);
         return request_refused(Reason::kRemoteCantOpen);
     }
-    const int attribute = open_transfer_window(name, size, "Loc. has recd.    0 bytes");
+    exchange_report().transfer_began(TransferDirection::kFromRemote, name, size);
     link_send_byte(ACK);
-    const int received = receive_blocks_shown(file, attribute);
+    const int received = receive_blocks_shown(file);
     // A stream given up, a sender that fell silent before the file's date
     // and time, or a stream of another length than the size line said (the
     // two sides disagreed on a block's verdict): the target is not whole.
     const bool whole = received == 0 && stream_received_total() == length;
     if (finish_received_file(file, target_path) < 0 || !whole) {
         pc::dos_delete(target_path);
-        show_not_received_correctly(target_path);
-        return request_given_up(received < 0 ? Reason::kStreamGivenUp : Reason::kNotWhole);
+        return request_given_up(received == kStreamGivenUp ? Reason::kStreamGivenUp : Reason::kNotWhole);
     }
     return request_done();
 }

@@ -2,6 +2,7 @@
 // blocks to the printer, the trailer line, the form feed.
 #include "link/uart_driver.h"
 #include "pc/pc.h"
+#include "printer/printer.h"
 #include "protocol/block_streams.h"
 #include "protocol/link_commands.h"
 #include "protocol/path_line.h"
@@ -9,7 +10,6 @@
 #include "protocol/request_handlers.h"
 #include "protocol/request_report.h"
 #include "protocol/requests.h"
-#include "screen/printer.h"
 
 namespace {
 constexpr int kFormFeed = 0x0C;
@@ -53,5 +53,5 @@ RequestResult request_get_print_data(const char* remote_path, AcceptedStep accep
     char trailer[kLineBufferSize];
     link_receive_line(trailer);
     printer_put_char(kFormFeed);
-    return received < 0 ? request_given_up(Reason::kStreamGivenUp) : request_done();
+    return received == kStreamGivenUp ? request_given_up(Reason::kStreamGivenUp) : request_done();
 }

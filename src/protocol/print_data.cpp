@@ -3,6 +3,7 @@
 // printed; and the serving side, the requester's file on this printer.
 #include "link/uart_driver.h"
 #include "pc/pc.h"
+#include "printer/printer.h"
 #include "protocol/block_streams.h"
 #include "protocol/file_exchanges.h"
 #include "protocol/link_commands.h"
@@ -10,7 +11,6 @@
 #include "protocol/request_report.h"
 #include "protocol/request_waits.h"
 #include "protocol/requests.h"
-#include "screen/printer.h"
 
 namespace {
 constexpr int kFormFeed = 0x0C;
@@ -27,7 +27,7 @@ RequestResult request_print_data(const char* local_source) {
     link_send_text(kTrailerMarker);
     link_send_crlf();
     link_receive_byte();  // the remote has printed
-    return streamed < 0 ? request_given_up(Reason::kStreamGivenUp) : request_done();
+    return streamed == kStreamGivenUp ? request_given_up(Reason::kStreamGivenUp) : request_done();
 }
 
 // What was printed stays printed when the requester falls silent; the

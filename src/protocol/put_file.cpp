@@ -1,6 +1,7 @@
 // Copy local to remote: one file stored on the other machine, and the
 // serving side, the file created at the path received, its blocks stored,
 // its date and time set.
+#include "link/exchange_report.h"
 #include "link/pacing.h"
 #include "link/uart_driver.h"
 #include "pc/pc.h"
@@ -12,7 +13,6 @@
 #include "protocol/request_handlers.h"
 #include "protocol/request_report.h"
 #include "protocol/requests.h"
-#include "protocol/transfer_window.h"
 
 namespace {
 
@@ -45,13 +45,13 @@ RequestResult request_put_file(const char* source_path, const char* target_path)
 
     char size[kNameLineSize];
     size_text(static_cast<uint32_t>(length < 0 ? 0 : length), size);
-    const int attribute = open_transfer_window(name, size, "Rem. has recd.    0 bytes");
-    const int streamed = send_blocks_shown(file, attribute);
+    exchange_report().transfer_began(TransferDirection::kToRemote, name, size);
+    const int streamed = send_blocks_shown(file);
     // A remote that fell silent is not waited for any longer.
     if (finish_sent_file(file) < 0) return request_silent(Reason::kNotWhole);
     // The remote keeps the blocks it accepted of a stream that was given
     // up; erasing them is part of the same batch.
-    if (streamed < 0) {
+    if (streamed == kStreamGivenUp) {
         if (link_wait_control() == ACK) erase_given_up_target(target_path);
         return request_given_up(Reason::kStreamGivenUp);
     }

@@ -6,9 +6,10 @@
 // and waits are each function's own; a caller never writes them.
 //
 // The waits said to be without limit end only when the byte comes; while
-// they wait, the link's keyboard check runs (link/keyboard_hook.h). The
-// put-file and get-file requests show the transfer window while the blocks
-// cross, and the get-file request its error messages as well.
+// they wait, the link's keyboard check runs (link/keyboard_hook.h). None
+// draws: the put-file and get-file requests tell the exchange report
+// (link/exchange_report.h) the transfer's state and running total while the
+// blocks cross, and the front end shows the outcomes.
 #pragma once
 
 #include <cstdint>

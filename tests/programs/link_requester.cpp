@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/exchange_screens.h"
 #include "frame/program.h"
 #include "frame/settings.h"
 #include "host/clock.h"
@@ -47,6 +48,7 @@
 #include "link/uart_driver.h"
 #include "pc/machine.h"
 #include "pc/pc.h"
+#include "printer/printer.h"
 #include "protocol/block_streams.h"
 #include "protocol/file_exchanges.h"
 #include "protocol/requests.h"
@@ -54,7 +56,6 @@
 #include "screen/colour_scheme.h"
 #include "screen/dialogs.h"
 #include "screen/levels.h"
-#include "screen/printer.h"
 #include "screen/text.h"
 
 namespace {
@@ -178,7 +179,7 @@ std::string run_fetch(const std::vector<std::string>& args, long* moved) {
     }
     char line[kLineBufferSize];
     link_receive_line(line);
-    fetch_file(args[1].c_str(), args[2].c_str());
+    show_fetch_outcome(fetch_file(args[1].c_str(), args[2].c_str()), args[1].c_str(), args[2].c_str());
     link_receive_line(line);
     batch(CMD_BATCH_END);
     *moved = file_length(args[1].c_str());
@@ -284,6 +285,7 @@ int main(int argc, char** argv) {
     static uint16_t date_time[2];
     date_time_buffer = date_time;
     init_colour_scheme();
+    show_exchanges_on_screens();
     save_cursor(kProgramSlot);
     enter_program_screen();
     calibrate_delay();

@@ -1,4 +1,4 @@
-#include "screen/printer.h"
+#include "printer/printer.h"
 
 #include "pc/pc.h"
 

@@ -1,9 +1,10 @@
 // Waits on the link that end by themselves after a number of clock ticks;
 // they never look at the keyboard.
+#include "link/control_bytes.h"
 #include "link/elapsed_ticks.h"
+#include "link/link_bytes.h"
 #include "link/receive_queue.h"
 #include "pc/pc.h"
-#include "protocol/link_commands.h"
 
 namespace {
 

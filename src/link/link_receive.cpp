@@ -1,7 +1,8 @@
 // Receiving link lines and 16-bit words; both wait without a time limit
 // (the operator's way out is the Esc question).
+#include "link/control_bytes.h"
+#include "link/link_bytes.h"
 #include "link/uart_driver.h"
-#include "protocol/link_commands.h"
 
 // Bytes past the buffer's room are dropped up to the CR, so a line that is
 // too long still ends where the sender ended it and both sides stay in step.
