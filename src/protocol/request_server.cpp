@@ -7,6 +7,7 @@
 #include "protocol/link_commands.h"
 #include "protocol/request_handlers.h"
 #include "protocol/request_waits.h"
+#include "protocol/target_file.h"
 
 namespace {
 
@@ -54,5 +55,6 @@ void request_dispatch() {
     if (request_receive_byte() != '?') return;
     const int letter = request_receive_byte();
     if (letter < 0) return;
+    if (letter != 'f') forget_given_up_target();  // only the erase right after the put takes it
     if (serve_letter(letter) < 0) close_busy_window();
 }
