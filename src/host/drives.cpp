@@ -350,7 +350,9 @@ int HostDrive::remove_directory(const pc::DosPath& path) {
     HostEntry e;
     const int r = find(path, path.depth, &e);
     if (r < 0) return r == -pc::kDosFileNotFound ? -pc::kDosPathNotFound : r;
-    // A linked directory is not removed through its link.
+    // A linked directory is not removed through its link. A temporary left
+    // by a killed process is no entry of the directory: it does not keep it.
+    remove_stale_temporaries(e.path);
     if (::rmdir(e.path.c_str()) < 0) return dos_error(errno, pc::kDosPathNotFound);
     return 0;
 }

@@ -212,6 +212,16 @@ TEST_F(DosTemporary, StaleOnesGoWhenTheirDirectoryReceivesAFile) {
     EXPECT_EQ(temporaries("IN"), std::vector<std::string>{living});
 }
 
+TEST_F(DosTemporary, StaleOneDoesNotKeepItsDirectoryFromBeingRemoved) {
+    const std::string dead = ".zanthir-partial-" + std::to_string(ended_process()) + "-1";
+    const std::string living = ".zanthir-partial-" + std::to_string(getppid()) + "-1";
+    c_.file("GONE/" + dead, "left by a kill").file("BUSY/" + living, "being written");
+    EXPECT_EQ(listed("C:/GONE/*.*"), (std::vector<std::string>{".", ".."}));
+    EXPECT_EQ(pc::dos_remove_directory("C:/GONE"), 0);
+    EXPECT_LT(pc::dos_remove_directory("C:/BUSY"), 0);
+    EXPECT_EQ(c_.names(), std::vector<std::string>{"BUSY"});
+}
+
 // The process ends by a signal while a temporary is being written: the
 // cleanup removes it, and the target stays as it was.
 class DosTemporarySignals : public DosTemporary, public ::testing::WithParamInterface<int> {};
