@@ -17,6 +17,7 @@
 #include "protocol/block_streams.h"
 #include "protocol/busy_window.h"
 #include "protocol/line_evidence.h"
+#include "protocol/request_waits.h"
 #include "protocol/target_file.h"
 #include "screen/colour_scheme.h"
 #include "screen/levels.h"
@@ -36,6 +37,7 @@ void reset_program_state() {
     reset_uart_driver();
     reset_link_settings();
     reset_block_streams();
+    reset_request_waits();
     reset_line_evidence();
     forget_given_up_target();
     reset_busy_window();
