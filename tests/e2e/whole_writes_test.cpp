@@ -100,19 +100,25 @@ std::string repeated(const std::string& one, int times) {
     return all;
 }
 
-// Bursts of 20 to 200 bytes of every value but ESC, 4,000 bytes in all.
+// Bytes of every value but "?", so never a request: ESC and the byte after
+// it are junk too.
+std::string junk(size_t size, size_t seed) {
+    std::string bytes;
+    for (size_t i = 0; i < size; ++i) {
+        const char b = static_cast<char>((seed + i) * 37 % 251);
+        bytes += b == '?' ? ' ' : b;
+    }
+    return bytes;
+}
+
+// Bursts of 20 to 200 bytes, 4,000 bytes in all.
 std::vector<Step> junk_bursts() {
     std::vector<Step> steps;
     size_t total = 0;
     for (int burst = 0; total < 4000; ++burst) {
         const size_t size = 20 + static_cast<size_t>(burst * 67 % 181);
-        std::string junk;
-        for (size_t i = 0; i < size; ++i) {
-            const char b = static_cast<char>((total + i) * 37 % 251);
-            junk += b == 0x1B ? ' ' : b;
-        }
+        steps.push_back({junk(size, total), ""});
         total += size;
-        steps.push_back({junk, ""});
     }
     return steps;
 }
@@ -133,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {{repeated("\x1b?A", 300) + "\x1b?B", std::string(301, kAck)}}, "", ""},
         // The drive letter answers ESC ? b; ESC then ends the request.
         ServedCase{"junk_in_bursts_then_a_request", then(junk_bursts(), {{"\x1b?b", "C"}, {"\x1b", ""}}), "", ""},
-        ServedCase{"junk_and_a_request_in_one_write", {{std::string(3000, 'x') + "\x1b?b", "C"}, {"\x1b", ""}}, "", ""}),
+        ServedCase{"junk_and_a_request_in_one_write", {{junk(3000, 0) + "\x1b?b", "C"}, {"\x1b", ""}}, "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The requesting zanthir ------------------------------------------------
