@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -67,12 +68,14 @@ struct ServedCase {
     std::string made;    // a directory the steps make
 };
 
+void PrintTo(const ServedCase& c, std::ostream* out) { *out << c.name; }
+
 class ServedWhole : public WholeWrites, public ::testing::WithParamInterface<ServedCase> {};
 
 TEST_P(ServedWhole, AnswersEveryRequest) {
     const ServedCase& c = GetParam();
     if (!c.erased.empty()) zanthir_.drive.file(c.erased, "gone");
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     for (const Step& step : c.steps) {
         ASSERT_TRUE(peer_.write(step.write));
         if (step.answer.empty()) {
@@ -100,13 +103,14 @@ std::string repeated(const std::string& one, int times) {
     return all;
 }
 
-// Bytes of every value but "?", so never a request: ESC and the byte after
-// it are junk too.
+// Bytes of every value but "?", so never a request, with ESC every eighth
+// byte, as in a terminal's escape sequences: ESC and the byte after it are
+// junk too.
 std::string junk(size_t size, size_t seed) {
     std::string bytes;
-    for (size_t i = 0; i < size; ++i) {
-        const char b = static_cast<char>((seed + i) * 37 % 251);
-        bytes += b == '?' ? ' ' : b;
+    for (size_t i = seed; i < seed + size; ++i) {
+        const char b = static_cast<char>(i * 37 % 251);
+        bytes += i % 8 == 0 ? '\x1b' : b == '?' ? ' ' : b;
     }
     return bytes;
 }
@@ -167,7 +171,7 @@ e2e::PeerDrive thirty_directories() {
 class RequestedWhole : public WholeWrites {
 protected:
     void SetUp() override {
-        start();
+        ASSERT_NO_FATAL_FAILURE(start());
         server_.start();
     }
 
