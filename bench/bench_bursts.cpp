@@ -137,8 +137,10 @@ Delays measure_request(Link& link, size_t junk_size, int rounds) {
     const std::string burst = junk(junk_size) + "\x1b?f" + kLongPath + "\r\n";
     for (int round = 0; round < rounds; ++round) {
         usleep(50000);
-        if (!link.write(burst)) return d;
+        // From just before the write: on the loopback address the answer can
+        // be back before the write call returns.
         const double t0 = bench::now();
+        if (!link.write(burst)) return d;
         for (int i = 0; i < 3; ++i) {
             if (link.read_byte(30000) != kAck) return d;
         }
