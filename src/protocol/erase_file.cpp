@@ -6,6 +6,7 @@
 #include "protocol/request_handlers.h"
 #include "protocol/request_report.h"
 #include "protocol/request_waits.h"
+#include "protocol/target_file.h"
 #include "protocol/requests.h"
 
 int serve_erase_file() {
@@ -15,7 +16,10 @@ int serve_erase_file() {
     note_request_line(path);
     link_send_byte(ACK);
     // Answered as done either way; only the report tells a failure.
-    if (path[0] == '\0' || pc::dos_delete(path) < 0) note_request_outcome(RequestOutcome::kFailed);
+    // The erase that follows a given-up put finds nothing of that put to
+    // erase (see target_file.h).
+    if (path[0] == '\0') note_request_outcome(RequestOutcome::kFailed);
+    else if (!take_given_up_target(path) && pc::dos_delete(path) < 0) note_request_outcome(RequestOutcome::kFailed);
     link_send_byte(ACK);
     return 0;
 }

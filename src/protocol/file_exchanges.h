@@ -17,4 +17,5 @@ RequestResult fetch_file(const char* target_path, const char* name);
 // The erase request after a put whose stream was given up: the part the
 // other machine kept goes, each answer awaited at most 180 ticks.
 void erase_given_up_target(const char* target_path);
+// -1 when the copy is not whole; an older target then stays as it was.
 int copy_local_file(const char* target_path, const char* source_path);

@@ -13,12 +13,13 @@
 #include "protocol/request_handlers.h"
 #include "protocol/request_report.h"
 #include "protocol/requests.h"
+#include "protocol/target_file.h"
 
 namespace {
 
 // The requester fell silent inside the file: what it sent is no file.
 int abandon_file(const char* path) {
-    pc::dos_delete(path);
+    abandon_target(path);
     return -1;
 }
 
@@ -66,7 +67,7 @@ int serve_put_file() {
     if (got != PathLine::kPath) return result_without_path(got);
     char name[kLineBufferSize];
     path_name_text(path, name, sizeof name);
-    const int file = pc::dos_create(path, 0);
+    const int file = open_target(path);
     if (file < 0) {
         note_request_outcome(RequestOutcome::kRefused);
         link_send_byte(NAK);
@@ -76,14 +77,22 @@ int serve_put_file() {
     pacing_delay();
     link_send_crlf();
     link_send_line(name);
-    // A stream the requester gave up is erased by the requester itself.
-    const int stream = serve_blocks_to_file(file);
+    const int streamed = serve_blocks_to_file(file);
     note_request_bytes(stream_received_total());
-    if (stream == kStreamSenderSilent) {
+    if (streamed == kStreamSenderSilent) {
         pc::dos_close(file);
         return abandon_file(path);
     }
     if (finish_received_file(file, path) < 0) return abandon_file(path);
+    // A stream the requester gave up is no file; the requester erases the
+    // target next, which is to leave an older file there as it is.
+    if (streamed < 0) {
+        note_request_outcome(RequestOutcome::kFailed);
+        abandon_target(path);
+        remember_given_up_target(path);
+    } else {
+        commit_target(path);
+    }
     link_send_byte(ACK);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "protocol/request_handlers.h"
 #include "protocol/request_report.h"
 #include "protocol/request_waits.h"
+#include "protocol/target_file.h"
 
 namespace {
 
@@ -82,6 +83,7 @@ void request_dispatch() {
     if (mark != '?') return;
     int letter = request_receive_byte();
     while (letter >= 0) {
+        if (letter != 'f') forget_given_up_target();  // only the erase right after the put takes it
         const bool reported = request_letter_served(letter);
         if (reported) begin_request_report(letter);
         // Serving the quit request ends the program: it is told beforehand.

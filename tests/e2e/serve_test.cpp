@@ -202,9 +202,12 @@ TEST_P(ServeSignalTest, EndsCleanlyWithThePortsSettingsBack) {
     EXPECT_TRUE(port.restored());
 }
 
-// In the middle of a received file: the part received is removed.
+// In the middle of a received file (written beside its target under a
+// temporary name): the part received is removed, the older file of that
+// name stays as it was.
 TEST_P(ServeSignalTest, LeavesNoHalfReceivedFile) {
     requester_dir_.file("BIG.BIN", test::byte_pattern(300000, 2));
+    server_dir_.file("BIG.BIN", "older");
     Watcher port(cable_.path_a());
     ASSERT_TRUE(port.ok() && port.set_own());
     start_serve();
@@ -214,13 +217,18 @@ TEST_P(ServeSignalTest, LeavesNoHalfReceivedFile) {
                                            scratch_.host_path("result"), "--headless", "put", "BIG.BIN",
                                            "C:/BIG.BIN"}),
               0);
-    ASSERT_TRUE(wait_until(
-        [&] { return server_dir_.exists("BIG.BIN") && test::read_host_file(server_dir_.host_path("BIG.BIN")).size() > 0; },
-        30s));
+    auto receiving = [&] {
+        for (const std::string& name : server_dir_.names()) {
+            if (name != "BIG.BIN" && test::read_host_file(server_dir_.host_path(name)).size() > 0) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(wait_until(receiving, 30s)) << "no part of the file arrived";
     ASSERT_EQ(serve_.signal(GetParam()), 0);
     ASSERT_TRUE(serve_.wait_for_exit(5s)) << serve_.err();
     EXPECT_EQ(serve_.exit_status(), 128 + GetParam());
-    EXPECT_FALSE(server_dir_.exists("BIG.BIN")) << "half-received file left";
+    EXPECT_EQ(server_dir_.names(), std::vector<std::string>{"BIG.BIN"}) << "a part of the file was left";
+    EXPECT_EQ(server_dir_.contents("BIG.BIN"), "older");
     EXPECT_TRUE(port.restored());
     requester.signal(SIGKILL);
 }
