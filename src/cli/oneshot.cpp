@@ -4,10 +4,12 @@
 #include <cstring>
 
 #include "cli/listing_output.h"
+#include "cli/progress.h"
 #include "cli/remote_paths.h"
 #include "files/file_list.h"
 #include "files/listing_exchange.h"
 #include "frame/program.h"
+#include "link/exchange_report.h"
 #include "link/uart_driver.h"
 #include "pc/pc.h"
 #include "protocol/requests.h"
@@ -16,19 +18,23 @@ namespace {
 
 const OneShotRun* g_run = nullptr;
 int g_status = kExitDone;
+TerminalProgress g_progress;
 
 void fail(int status, const char* what, const char* why) {
+    g_progress.clear();
     std::fprintf(stderr, "zanthir %s: %s%s%s\n", g_run->args.command.c_str(), what, *what != '\0' ? ": " : "", why);
     if (status > g_status) g_status = status;
 }
 
 void say(const char* text) {
+    g_progress.clear();
     if (!g_run->args.quiet) std::fprintf(stderr, "%s\n", text);
 }
 
 // Every untimed wait ends here once the limit has passed: what was being
 // received is removed by the host as the process ends.
 void wait_expired() {
+    g_progress.clear();
     std::fprintf(stderr, "zanthir %s: the other machine does not answer (%d s)\n", g_run->args.command.c_str(),
                  g_run->args.timeout_seconds);
     std::fflush(nullptr);
@@ -221,6 +227,8 @@ void run_quit_remote() {
 void oneshot_main(const OneShotRun& run) {
     g_run = &run;
     program_start();
+    // No screen: the transfers' progress on a terminal, or nothing.
+    install_exchange_report(run.progress_terminal && !run.args.quiet ? &g_progress : nullptr);
     set_untimed_wait_limit(static_cast<uint32_t>(run.args.timeout_seconds * 182 / 10 + 1), wait_expired);
     const std::string& c = run.args.command;
     if (c == "get") run_get();

@@ -27,6 +27,8 @@ struct OneShotRun {
     OneShotArgs args;
     // get: the local directory is drive C:; put and print: the files.
     std::vector<LocalFile> locals;
+    // Progress is drawn on standard error when it is a terminal.
+    bool progress_terminal = false;
 };
 
 [[noreturn]] void oneshot_main(const OneShotRun& run);

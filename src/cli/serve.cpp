@@ -4,6 +4,7 @@
 
 #include "cli/request_log.h"
 #include "frame/program.h"
+#include "link/exchange_report.h"
 #include "link/link_settings.h"
 #include "pc/pc.h"
 #include "protocol/request_report.h"
@@ -26,6 +27,7 @@ void tell_port() {
 void serve_main(bool quiet) {
     if (!quiet) set_request_reporter(log_request);
     program_start();
+    install_exchange_report(nullptr);  // no screen to show the busy window on
     if (!quiet) tell_port();
     for (;;) {
         // Asking for a key that never comes is how the machine sleeps until

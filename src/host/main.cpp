@@ -261,6 +261,7 @@ int run_oneshot(int argc, char** argv) {
         if (const int status = map_local_files(files, &local, &run.locals); status != 0) return status;
     }
     local.printer = "/dev/null";
+    run.progress_terminal = isatty(STDERR_FILENO) != 0;
     if (const int status = prepare_host(local, host_parts); status != 0) return status;
     static host::AnsweringConsole console;
     static host::SilentSpeaker speaker;
