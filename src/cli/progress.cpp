@@ -5,7 +5,9 @@
 
 namespace {
 
-constexpr int kBarWidth = 20;
+constexpr int kBarWidth = 16;
+// Within 79 columns, so that the line never wraps and \r takes it back whole.
+constexpr size_t kWidest = 79;
 constexpr auto kRedrawEvery = std::chrono::milliseconds(100);
 
 void rate_text(double per_second, char* out, size_t size) {
@@ -31,9 +33,11 @@ std::string progress_line(const char* name, uint32_t done, uint32_t total, doubl
         std::snprintf(left, sizeof left, "%ld:%02ld left", remaining / 60, remaining % 60);
     }
     char line[160];
-    std::snprintf(line, sizeof line, "%-12s %10lu / %-10lu [%s] %3d%% %-12s %s", name, static_cast<unsigned long>(done),
+    std::snprintf(line, sizeof line, "%-12s %9lu/%-9lu [%s] %3d%% %-11s %s", name, static_cast<unsigned long>(done),
                   static_cast<unsigned long>(total), bar, static_cast<int>(share * 100.0), rate, left);
-    return line;
+    std::string text = line;
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text.size() > kWidest ? text.substr(0, kWidest) : text;
 }
 
 void TerminalProgress::transfer_began(TransferDirection, const char* name, const char* size) {

@@ -10,7 +10,8 @@
 #include "link/exchange_report.h"
 
 // The line for a transfer of total bytes, done of them after seconds
-// (without a rate or time left before a tenth of a second has passed).
+// (without a rate or time left before a tenth of a second has passed), at
+// most 79 characters.
 std::string progress_line(const char* name, uint32_t done, uint32_t total, double seconds);
 
 class TerminalProgress : public ExchangeReport {

@@ -82,11 +82,12 @@ TEST(ListingOutput, AlignedTextAndJsonLines) {
 }
 
 TEST(Progress, FileBytesBarRateAndTimeLeft) {
-    EXPECT_EQ(progress_line("A.TXT", 0, 1000, 0.0),
-              "A.TXT                 0 / 1000       [....................]   0%              ");
+    EXPECT_EQ(progress_line("A.TXT", 0, 1000, 0.0), "A.TXT                0/1000      [................]   0%");
     EXPECT_EQ(progress_line("BIG.BIN", 524288, 1048576, 4.0),
-              "BIG.BIN          524288 / 1048576    [##########..........]  50% 128.0 KiB/s  0:04 left");
-    EXPECT_NE(progress_line("E", 0, 0, 1.0).find("[####################] 100%"), std::string::npos);
+              "BIG.BIN         524288/1048576   [########........]  50% 128.0 KiB/s 0:04 left");
+    EXPECT_NE(progress_line("E", 0, 0, 1.0).find("[################] 100%"), std::string::npos);
+    // The widest a file can make it still fits a line of the terminal.
+    EXPECT_LE(progress_line("LONGNAME.EXT", 4294967295u, 4294967295u, 0.5).size(), 79u);
 }
 
 }  // namespace

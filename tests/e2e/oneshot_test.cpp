@@ -113,6 +113,40 @@ TEST_P(OneShotTest, GetsByPatternKeepingDateAndTimeAndTellsEachFileOnAPipe) {
     EXPECT_EQ(r.err, "");
 }
 
+// On a terminal the transfer is a line redrawn as the bytes come, taken
+// away before the file's own line.
+TEST_P(OneShotTest, ProgressOnATerminal) {
+    test::TerminalProcess term;
+    test::TerminalOptions options;
+    options.args = {"get", "C:/DOCS/C.BIN", local_.path(), "--com1", cable_.path_b()};
+    options.stderr_on_terminal = true;
+    ASSERT_EQ(term.start(ZANTHIR_BIN, options), 0) << term.error();
+    auto pump_other = [&] {
+        if (GetParam() == Other::kMenu) menu_.pump();
+    };
+    bool partway = false;
+    term.wait_until(
+        [&] {
+            pump_other();
+            const std::string line = term.text(0, 0, 80);
+            partway = line.find("C.BIN") == 0 && line.find("/40000") != std::string::npos &&
+                      line.find("[#") != std::string::npos && line.find("100%") == std::string::npos;
+            return partway;
+        },
+        30s);
+    EXPECT_TRUE(partway) << term.dump();
+    EXPECT_TRUE(term.wait_until(
+        [&] {
+            pump_other();
+            return term.text(0, 0, 18) == "got C:/DOCS/C.BIN ";
+        },
+        30s))
+        << term.dump();
+    ASSERT_TRUE(term.wait_for_exit(30s));
+    EXPECT_EQ(term.exit_status(), 0);
+    EXPECT_EQ(local_.contents("C.BIN"), std::string(40000, 'c'));
+}
+
 TEST_P(OneShotTest, MissingRemotePathIsStatusOneAndTheOthersStillCome) {
     Ran r = zanthir({"get", "C:/NONE.TXT", "C:/DOCS/A.TXT", local_.path()});
     EXPECT_EQ(r.status, 1);
