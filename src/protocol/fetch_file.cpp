@@ -60,7 +60,7 @@ RequestResult fetch_file(const char* target_path, const char* name) {
     const bool whole = received == 0 && stream_received_total() == length;
     if (finish_received_file(file, target_path) < 0 || !whole) {
         pc::dos_delete(target_path);
-        return request_given_up(received < 0 ? Reason::kStreamGivenUp : Reason::kNotWhole);
+        return request_given_up(received == kStreamGivenUp ? Reason::kStreamGivenUp : Reason::kNotWhole);
     }
     return request_done();
 }

@@ -8,7 +8,6 @@
 #include "protocol/path_line.h"
 #include "protocol/path_text.h"
 #include "protocol/request_handlers.h"
-#include "protocol/request_waits.h"
 #include "protocol/requests.h"
 
 namespace {
@@ -49,5 +48,5 @@ RequestResult request_get_print_data(const char* remote_path, AcceptedStep accep
     char trailer[kLineBufferSize];
     link_receive_line(trailer);
     printer_put_char(kFormFeed);
-    return received < 0 ? request_given_up(Reason::kStreamGivenUp) : request_done();
+    return received == kStreamGivenUp ? request_given_up(Reason::kStreamGivenUp) : request_done();
 }

@@ -26,7 +26,7 @@ RequestResult request_print_data(const char* local_source) {
     link_send_text(kTrailerMarker);
     link_send_crlf();
     link_receive_byte();  // the remote has printed
-    return streamed < 0 ? request_given_up(Reason::kStreamGivenUp) : request_done();
+    return streamed == kStreamGivenUp ? request_given_up(Reason::kStreamGivenUp) : request_done();
 }
 
 // What was printed stays printed when the requester falls silent; the

@@ -50,7 +50,7 @@ RequestResult request_put_file(const char* source_path, const char* target_path)
     if (finish_sent_file(file) < 0) return request_silent(Reason::kNotWhole);
     // The remote keeps the blocks it accepted of a stream that was given
     // up; erasing them is part of the same batch.
-    if (streamed < 0) {
+    if (streamed == kStreamGivenUp) {
         if (link_wait_control() == ACK) erase_given_up_target(target_path);
         return request_given_up(Reason::kStreamGivenUp);
     }
