@@ -8,6 +8,7 @@
 #include "protocol/link_commands.h"
 #include "protocol/path_text.h"
 #include "protocol/requests.h"
+#include "protocol/target_file.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ int receive_size_line(char* text) {
 }  // namespace
 
 RequestResult fetch_file(const char* target_path, const char* name) {
-    const int file = pc::dos_create(target_path, 0);
+    const int file = open_target(target_path);
     if (file < 0) {
         link_send_byte(NAK);
         return request_given_up(Reason::kTargetUncreatable);
@@ -48,7 +49,7 @@ RequestResult fetch_file(const char* target_path, const char* name) {
     if (receive_size_line(size) < 0 || parse_size_text(size, &length) < 0) {
         link_send_byte(NAK);
         pc::dos_close(file);
-        pc::dos_delete(target_path);
+        abandon_target(target_path);
         return request_refused(Reason::kRemoteCantOpen);
     }
     exchange_report().transfer_began(TransferDirection::kFromRemote, name, size);
@@ -58,9 +59,11 @@ RequestResult fetch_file(const char* target_path, const char* name) {
     // and time, or a stream of another length than the size line said (the
     // two sides disagreed on a block's verdict): the target is not whole.
     const bool whole = received == 0 && stream_received_total() == length;
-    if (finish_received_file(file, target_path) < 0 || !whole) {
-        pc::dos_delete(target_path);
+    const bool finished = finish_received_file(file, target_path) == 0;
+    if (!finished || !whole) {
+        abandon_target(target_path);
         return request_given_up(received == kStreamGivenUp ? Reason::kStreamGivenUp : Reason::kNotWhole);
     }
+    if (commit_target(target_path) < 0) return request_given_up(Reason::kNotWhole);
     return request_done();
 }
