@@ -15,9 +15,9 @@ int serve_erase_file() {
     if (request_receive_line(path) < 0) return -1;
     note_request_line(path);
     link_send_byte(ACK);
-    // Answered as done either way; only the report tells a failure.
-    // The erase that follows a given-up put finds nothing of that put to
-    // erase (see target_file.h).
+    // Answered as done either way; only the report tells a failure. The
+    // erase that follows a given-up put finds nothing of that put to erase
+    // (see target_file.h).
     if (path[0] == '\0') note_request_outcome(RequestOutcome::kFailed);
     else if (!take_given_up_target(path) && pc::dos_delete(path) < 0) note_request_outcome(RequestOutcome::kFailed);
     link_send_byte(ACK);

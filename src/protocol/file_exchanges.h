@@ -12,7 +12,8 @@ constexpr int kNameLineSize = 30;
 // The get-file exchange after the path's echo, up to the trailer line.
 // What came of the file: the target that cannot be created
 // (kTargetUncreatable), the file the remote cannot find (kRemoteCantOpen),
-// a stream given up or a file not whole (the incomplete target removed).
+// a stream given up or a file not whole (nothing of it kept, an older
+// target as it was). The file takes the target's place only when whole.
 RequestResult fetch_file(const char* target_path, const char* name);
 // The erase request after a put whose stream was given up: the part the
 // other machine kept goes, each answer awaited at most 180 ticks.

@@ -1,6 +1,6 @@
 // Copy local to remote: one file stored on the other machine, and the
-// serving side, the file created at the path received, its blocks stored,
-// its date and time set.
+// serving side, the file received for the path received, its blocks
+// stored, its date and time set, and then put in the path's place.
 #include "link/exchange_report.h"
 #include "link/pacing.h"
 #include "link/uart_driver.h"

@@ -8,8 +8,8 @@
 // The waits said to be without limit end only when the byte comes; while
 // they wait, the link's keyboard check runs (link/keyboard_hook.h). None
 // draws: the put-file and get-file requests tell the exchange report
-// (link/exchange_report.h) the transfer's state and running total while the
-// blocks cross, and the front end shows the outcomes.
+// (link/exchange_report.h) the transfer's start, state and running total,
+// and the front end shows the outcomes.
 #pragma once
 
 #include <cstdint>
