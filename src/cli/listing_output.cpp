@@ -12,6 +12,8 @@ void time_text(uint16_t time, char* out, int size) {
     std::snprintf(out, static_cast<size_t>(size), "%02d:%02d:%02d", time >> 11, (time >> 5) & 0x3F, (time & 0x1F) * 2);
 }
 
+}  // namespace
+
 // A JSON string of a name: quotes and backslashes escaped, control bytes
 // and bytes beyond ASCII as \u00XX, so that every line is valid JSON.
 std::string json_string(const char* text) {
@@ -31,8 +33,6 @@ std::string json_string(const char* text) {
     }
     return out + "\"";
 }
-
-}  // namespace
 
 std::string text_line(const ListedEntry& entry) {
     char date[16];

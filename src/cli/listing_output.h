@@ -13,6 +13,9 @@ struct ListedEntry {
     bool directory;
 };
 
+// A JSON string of the text: quotes and backslashes escaped, control bytes
+// and bytes beyond ASCII as \u00XX, so that every line is valid JSON.
+std::string json_string(const char* text);
 // "A.TXT          1234  2020-05-06 07:08:10" / "DOCS          <DIR>  ...".
 std::string text_line(const ListedEntry& entry);
 // {"name":"A.TXT","size":1234,"date":"2020-05-06","time":"07:08:10","directory":false}

@@ -6,7 +6,10 @@
 #include "cli/listing_output.h"
 #include "cli/progress.h"
 #include "cli/remote_paths.h"
+#include "commands/locate_search.h"
 #include "files/file_list.h"
+#include "files/selected_path.h"
+#include "files/tree_table.h"
 #include "files/listing_exchange.h"
 #include "frame/program.h"
 #include "link/exchange_report.h"
@@ -216,6 +219,85 @@ void run_directory(RequestResult (*request)(const char*)) {
     judge(request(path), path);
 }
 
+// The drive of tree and locate: the one asked for, or the other machine's
+// current drive.
+int g_drive = 0;
+
+int choose_drive(char current, const void*) {
+    return g_drive != 0 ? g_drive : current;
+}
+
+// The other machine's tree of the drive into the tree table; false when
+// the command cannot go on.
+bool fetch_tree(const char* what) {
+    const RequestResult got = request_get_tree(choose_drive, nullptr, receive_tree_listing);
+    if (got.done()) return true;
+    if (got.outcome == Outcome::kRefused) fail(kExitFailed, what, "the drive is not ready on the other machine");
+    else judge(got, what);
+    return false;
+}
+
+bool drive_argument(size_t index) {
+    g_drive = 0;
+    if (g_run->args.words.size() <= index) return true;
+    const std::string& w = g_run->args.words[index];
+    const char c = w.empty() ? 0 : w[0];
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    if (!letter || (w.size() > 1 && (w[1] != ':' || w.size() > 3 || (w.size() == 3 && w[2] != '/')))) {
+        fail(kExitUsage, w.c_str(), "not a drive (such as C:)");
+        return false;
+    }
+    g_drive = c >= 'a' ? c - 'a' + 'A' : c;
+    return true;
+}
+
+// Every directory of the drive, one a line (JSON: its path and level).
+void run_tree() {
+    if (!drive_argument(0) || !fetch_tree("tree")) finish();
+    for (int t = 0; t < tree_count; ++t) {
+        const TreeEntry& e = *tree_table[t];
+        if (g_run->args.json) std::printf("{\"path\":%s,\"level\":%d}\n", json_string(e.path).c_str(), e.level);
+        else std::printf("%s\n", e.path);
+    }
+}
+
+// Every file of the drive whose name matches, one quiet listing per
+// directory inside one batch, as Locate - Remote does.
+void run_locate() {
+    const std::string& name = g_run->args.words[0];
+    if (name.empty() || name.size() >= kFileNameSize || name.find_first_of("/\\:") != std::string::npos) {
+        fail(kExitUsage, name.c_str(), "not a file name or pattern (such as *.TXT)");
+        finish();
+    }
+    if (!drive_argument(1) || !fetch_tree("locate")) finish();
+    begin_batch();
+    int found = 0;
+    for (int t = 0; t < tree_count; ++t) {
+        char pattern[kSearchPatternSize];
+        if (locate_pattern(t, name.c_str(), pattern) < 0) continue;
+        const RequestResult got = request_list_files_quiet(selected_path, pattern, await_file_listing_quiet);
+        if (!got.done()) {
+            judge(got, pattern);
+            request_batch_end_after_silence();
+            finish();
+        }
+        for (int i = 0; i < file_count; ++i) {
+            char path[kLineBufferSize];
+            if (join_remote_path(selected_path, file_list[i]->name, path) < 0) continue;
+            const FileEntry& e = *file_list[i];
+            if (g_run->args.json) {
+                const ListedEntry entry{path, e.size, e.date, e.time, false};
+                std::printf("%s\n", json_line(entry).c_str());
+            } else {
+                std::printf("%s\n", path);
+            }
+            ++found;
+        }
+    }
+    request_batch_end();
+    if (found == 0) fail(kExitFailed, name.c_str(), "no such file on the other machine");
+}
+
 void run_quit_remote() {
     const RequestResult got = request_quit();
     if (got.outcome == Outcome::kSilent) fail(kExitSilent, "", "the other machine does not answer");
@@ -239,5 +321,7 @@ void oneshot_main(const OneShotRun& run) {
     else if (c == "mkdir") run_directory(request_make_dir);
     else if (c == "rmdir") run_directory(request_remove_dir);
     else if (c == "quit-remote") run_quit_remote();
+    else if (c == "tree") run_tree();
+    else if (c == "locate") run_locate();
     finish();
 }

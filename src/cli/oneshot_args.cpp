@@ -14,6 +14,7 @@ struct Arity {
 constexpr Arity kArities[] = {
     {"get", 2, -1},  {"put", 2, -1}, {"ls", 1, 2},     {"mkdir", 1, 1},
     {"rmdir", 1, 1}, {"rm", 1, -1},  {"print", 1, -1}, {"quit-remote", 0, 0},
+    {"tree", 0, 1},  {"locate", 1, 2},
 };
 
 const Arity* arity_of(const std::string& command) {
@@ -94,5 +95,6 @@ const char* oneshot_usage() {
            "       zanthir ls REMOTEDIR [PATTERN]      zanthir mkdir REMOTEDIR\n"
            "       zanthir rmdir REMOTEDIR             zanthir rm REMOTE...\n"
            "       zanthir print LOCAL...              zanthir quit-remote\n"
+           "       zanthir tree [DRIVE:]               zanthir locate PATTERN [DRIVE:]\n"
            "         with [--com1 PORT] [--trace FILE] [-q] [--json] [--timeout SECONDS]\n";
 }

@@ -200,6 +200,26 @@ TEST_P(OneShotTest, MakesRemovesAndErasesAsTheTableSays) {
     }
 }
 
+TEST_P(OneShotTest, TreeAndLocateOverTheWholeDrive) {
+    Ran r = zanthir({"tree"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, 4), "C:/\n");
+    EXPECT_NE(r.out.find("\nC:/DOCS\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nC:/EMPTY\n"), std::string::npos) << r.out;
+    r = zanthir({"tree", "--json", "C:"});
+    EXPECT_NE(r.out.find("{\"path\":\"C:/DOCS\",\"level\":1}\n"), std::string::npos) << r.out;
+    r = zanthir({"tree", "Q:"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("not ready"), std::string::npos) << r.err;
+
+    r = zanthir({"locate", "*.TXT"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "C:/DOCS/A.TXT\nC:/DOCS/B.TXT\n");
+    r = zanthir({"locate", "NONE.*", "C:"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+}
+
 TEST_P(OneShotTest, QuitRemoteEndsTheOtherMachineWithStatusZero) {
     const Ran r = zanthir({"quit-remote"});
     EXPECT_EQ(r.status, 0) << r.err;
