@@ -53,8 +53,14 @@ void wait_expired() {
 // command can go on with the next file.
 bool judge(const RequestResult& got, const char* what) {
     if (got.done() && !got.silent_after) return true;
-    if (got.outcome == Outcome::kSilent || got.silent_after) {
+    // No answer to the request itself: the other machine is not there. One
+    // that fell silent once the work had begun gave it up.
+    if (got.not_taken() && got.outcome == Outcome::kSilent) {
         fail(kExitSilent, what, "the other machine does not answer");
+        return false;
+    }
+    if (got.outcome == Outcome::kSilent || got.silent_after) {
+        fail(kExitFailed, what, "the other machine fell silent; nothing of it was kept");
         return false;
     }
     const char* why = "refused by the other machine";

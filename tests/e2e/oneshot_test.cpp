@@ -3,6 +3,8 @@
 // a full-screen zanthir at its main menu. Each command of the table runs
 // against both; files on both sides, standard output and the exit status
 // are checked; then the other machine absent, and usage errors.
+#include <signal.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -218,6 +220,28 @@ TEST_P(OneShotTest, TreeAndLocateOverTheWholeDrive) {
     r = zanthir({"locate", "NONE.*", "C:"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
+}
+
+// The other machine gone in the middle of a file: given up (status 1),
+// nothing of it left here.
+TEST_P(OneShotTest, OtherMachineKilledMidCopyIsStatusOneAndNothingLeft) {
+    remote_.file("DOCS/D.BIN", std::string(200000, 'd'));
+    test::PlainProcess p;
+    ASSERT_EQ(p.start(ZANTHIR_BIN, {"get", "C:/DOCS/D.BIN", local_.path(), "--com1", cable_.path_b(), "--timeout", "5"}), 0);
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    bool receiving = false;
+    while (!receiving && std::chrono::steady_clock::now() < deadline && !p.wait_for_exit(20ms)) {
+        if (GetParam() == Other::kMenu) menu_.pump();
+        for (const std::string& name : local_.names()) {
+            if (test::read_host_file(local_.host_path(name)).size() > 20000) receiving = true;
+        }
+    }
+    ASSERT_TRUE(receiving) << "no part of the file arrived";
+    if (GetParam() == Other::kServe) serve_.signal(SIGKILL);
+    else menu_.send_signal(SIGKILL);
+    ASSERT_TRUE(p.wait_for_exit(60s));
+    EXPECT_EQ(p.exit_status(), 1) << p.err();
+    EXPECT_EQ(local_.names(), std::vector<std::string>{});
 }
 
 TEST_P(OneShotTest, QuitRemoteEndsTheOtherMachineWithStatusZero) {
