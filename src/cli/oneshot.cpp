@@ -22,6 +22,9 @@ namespace {
 const OneShotRun* g_run = nullptr;
 int g_status = kExitDone;
 TerminalProgress g_progress;
+// The other machine has answered a request of this command: a silence
+// after that gives the work up (status 1) rather than finding nobody there.
+bool g_answered = false;
 
 void fail(int status, const char* what, const char* why) {
     g_progress.clear();
@@ -38,10 +41,11 @@ void say(const char* text) {
 // received is removed by the host as the process ends.
 void wait_expired() {
     g_progress.clear();
-    std::fprintf(stderr, "zanthir %s: the other machine does not answer (%d s)\n", g_run->args.command.c_str(),
+    std::fprintf(stderr, "zanthir %s: the other machine %s (%d s); nothing unfinished was kept\n",
+                 g_run->args.command.c_str(), g_answered ? "fell silent" : "does not answer",
                  g_run->args.timeout_seconds);
     std::fflush(nullptr);
-    pc::dos_exit(kExitSilent);
+    pc::dos_exit(g_answered ? kExitFailed : kExitSilent);
 }
 
 [[noreturn]] void finish() {
@@ -52,6 +56,7 @@ void wait_expired() {
 // The status a request's result gives, and its reason told; true when the
 // command can go on with the next file.
 bool judge(const RequestResult& got, const char* what) {
+    if (got.done()) g_answered = true;
     if (got.done() && !got.silent_after) return true;
     // No answer to the request itself: the other machine is not there. One
     // that fell silent once the work had begun gave it up.
@@ -86,6 +91,7 @@ bool list_remote(const RemoteSearch& search, bool every_entry, const char* what)
         judge(got, what);
         return false;
     }
+    g_answered = true;
     return true;
 }
 
@@ -135,7 +141,9 @@ bool expand_all(size_t count) {
 }
 
 void begin_batch() {
-    if (!request_batch_begin().done()) {
+    if (request_batch_begin().done()) {
+        g_answered = true;
+    } else {
         fail(kExitSilent, "", "the other machine does not answer");
         finish();
     }
@@ -237,6 +245,7 @@ int choose_drive(char current, const void*) {
 // the command cannot go on.
 bool fetch_tree(const char* what) {
     const RequestResult got = request_get_tree(choose_drive, nullptr, receive_tree_listing);
+    if (got.done()) g_answered = true;
     if (got.done()) return true;
     if (got.outcome == Outcome::kRefused) fail(kExitFailed, what, "the drive is not ready on the other machine");
     else judge(got, what);
