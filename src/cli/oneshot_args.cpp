@@ -66,6 +66,9 @@ int parse_oneshot(int argc, const char* const* argv, OneShotArgs& args, std::str
             only_words = true;
         } else if (std::strcmp(arg, "-q") == 0 || std::strcmp(arg, "--quiet") == 0) {
             args.quiet = true;
+        } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+            args.help = true;
+            return 0;
         } else if (std::strcmp(arg, "--json") == 0) {
             args.json = true;
         } else if (std::strncmp(arg, "--timeout", 9) == 0 && (arg[9] == '\0' || arg[9] == '=')) {

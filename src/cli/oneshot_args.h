@@ -10,6 +10,7 @@ struct OneShotArgs {
     std::vector<std::string> words;   // the command's arguments, in order
     bool quiet = false;               // -q: nothing on standard error but errors
     bool json = false;                // --json: listings as JSON lines
+    bool help = false;                // --help: the usage, nothing else
     int timeout_seconds = 30;         // --timeout: the limit of every untimed wait
     std::vector<std::string> host_args;  // --comN PORT, --trace FILE, as given
 };

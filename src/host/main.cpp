@@ -243,6 +243,10 @@ int run_oneshot(int argc, char** argv) {
     static OneShotRun run;
     std::string error;
     if (parse_oneshot(argc, argv, run.args, error) != 0) return fail(error);
+    if (run.args.help) {
+        std::printf("Usage:\n%s", oneshot_usage());
+        return 0;
+    }
     std::vector<const char*> host_args = {argv[0]};
     for (const std::string& a : run.args.host_args) host_args.push_back(a.c_str());
     host::HostOptions options;

@@ -41,6 +41,7 @@ TEST(OneShotArgs, WrongCountsAndOptionsAreUsageErrors) {
     parsed({"ls", "C:/", "--timeout", "0"}, -1);
     parsed({"ls", "C:/", "--timeout", "x"}, -1);
     parsed({"ls", "C:/", "--mono"}, -1);
+    EXPECT_TRUE(parsed({"get", "--help"}).help);  // the usage, whatever else is missing
     EXPECT_FALSE(is_oneshot_command("serve"));
     EXPECT_TRUE(is_oneshot_command("quit-remote"));
 }
