@@ -7,6 +7,7 @@
 #include "commands/remote_batch.h"
 #include "files/file_list.h"
 #include "files/selection.h"
+#include "link/link_silence.h"
 #include "link/pacing.h"
 #include "link/uart_driver.h"
 #include "protocol/file_exchanges.h"
@@ -51,7 +52,7 @@ bool fetch_one(const CopyEnds& ends, const char* name) {
     fetch_file(local_path, name);
     // The trailer line follows at once; none means the other machine has
     // gone silent, so there is no next file to ask for.
-    if (link_skip_line(kControlWaitTicks) < 0) {
+    if (link_fell_silent() || link_skip_line(kControlWaitTicks) < 0) {
         end_batch_after_silence();
         return false;
     }

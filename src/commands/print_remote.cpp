@@ -7,6 +7,7 @@
 #include "commands/remote_batch.h"
 #include "files/file_list.h"
 #include "files/selection.h"
+#include "link/link_silence.h"
 #include "link/pacing.h"
 #include "link/uart_driver.h"
 #include "protocol/block_streams.h"
@@ -67,7 +68,7 @@ bool print_one(const RemotePrint& how, const char* name) {
 
 void print_remote_files(const RemotePrint& how) {
     begin_batch();
-    for (int index = 0; index < file_count; ++index) {
+    for (int index = 0; index < file_count && !link_fell_silent(); ++index) {
         char name[kFileNameSize];
         if (tagged_entry_name(index, name) == 0 && !print_one(how, name)) return;
         pacing_delay();

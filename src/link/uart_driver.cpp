@@ -2,8 +2,10 @@
 // the 8259 interrupt controller, bytes sent by polling the transmitter.
 #include "link/uart_driver.h"
 
+#include "link/elapsed_ticks.h"
 #include "link/keyboard_hook.h"
 #include "link/link_settings.h"
+#include "link/link_silence.h"
 #include "link/receive_queue.h"
 #include "pc/pc.h"
 
@@ -109,8 +111,13 @@ void link_send_byte(int byte) {
     wait_transmitter_empty();
 }
 
+// Once the other machine has fallen silent the wait has a time limit too;
+// the keyboard is still looked at, so Esc still asks.
 int link_receive_byte() {
+    const bool limited = link_fell_silent();
+    const uint32_t start = limited ? pc::bios_ticks() : 0;
     while (queue_empty()) {
+        if (limited && elapsed_ticks(start, pc::bios_ticks()) > static_cast<uint32_t>(kSilenceTicks)) return -1;
         link_keyboard_check();
         // Received bytes reach the handler only when the machine runs; a
         // look at the line status lets it, whatever the keyboard check did.

@@ -15,6 +15,8 @@ uint16_t uart_base();
 
 void link_send_byte(int byte);
 // Waits without limit; runs link_keyboard_check while the queue is empty.
+// After the other machine fell silent (link/link_silence.h) the wait ends
+// after kSilenceTicks with -1.
 int link_receive_byte();
 
 void uart_set_divisor(uint16_t divisor);
