@@ -69,8 +69,10 @@ TEST_P(DeadPeer, RequesterBackAtItsMainMenuWithRemoteNotConnected) {
 
     ASSERT_TRUE(local_.wait_for_text(11, 20, "- Error -   File not received correctly", 60s)) << local_.dump();
     local_.type(c.answer);
-    ASSERT_TRUE(local_.wait_for_text(13, 32, "Waiting for Remote")) << "the window took its key\n" << local_.dump();
-    EXPECT_FALSE(local_.find_text("Press <Any> Key to Continue")) << local_.dump();
+    // The window opens with its effect: it covers the any-key line once drawn.
+    ASSERT_TRUE(local_.wait_until([&] {
+        return local_.text(13, 32, 18) == "Waiting for Remote" && !local_.find_text("Press <Any> Key to Continue");
+    })) << "the window took its key\n" << local_.dump();
     local_.type("p");
 
     ASSERT_TRUE(local_.wait_for_text(12, 30, "Remote Not Connected", 30s)) << local_.dump();
