@@ -66,6 +66,10 @@ TEST_P(DeadPeer, RequesterBackAtItsMainMenuWithRemoteNotConnected) {
     ASSERT_TRUE(remote_.term.wait_for_exit()) << remote_.dump();
     const auto killed = std::chrono::steady_clock::now();
     local_.type("pp");  // typed while the machine waits for the dead one
+    // The sending machine's data are out at once; then it waits, and says so.
+    if (!c.source_remote) {
+        EXPECT_TRUE(local_.wait_for_text(15, 25, "Waiting for Remote", 5s)) << local_.dump();
+    }
 
     ASSERT_TRUE(local_.wait_for_text(11, 20, "- Error -   File not received correctly", 60s)) << local_.dump();
     local_.type(c.answer);
