@@ -17,6 +17,7 @@
 #include "protocol/block_streams.h"
 #include "protocol/busy_window.h"
 #include "protocol/line_evidence.h"
+#include "protocol/request_waits.h"
 #include "screen/colour_scheme.h"
 #include "screen/levels.h"
 #include "screen/sounds.h"
@@ -35,6 +36,7 @@ void reset_program_state() {
     reset_uart_driver();
     reset_link_settings();
     reset_block_streams();
+    reset_request_waits();
     reset_line_evidence();
     reset_busy_window();
     reset_tree_table();

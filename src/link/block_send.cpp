@@ -10,6 +10,8 @@
 #include "link/transfer_uart.h"
 #include "link/uart_driver.h"
 
+#include <bit>
+
 namespace {
 
 // The receiver's answer to the header comes at once: a header resent after
@@ -53,13 +55,73 @@ int send_echoed(int length, const uint8_t* data, uint16_t* sum, Echoes* echoes) 
 
 // The 16-bit sum misses two flipped bits that cancel out (the same bit,
 // one set and one cleared); the echoes do not. When they show a byte that
-// arrived otherwise than it was sent (or came back so), a checksum that
-// neither the data nor the echoes add up to makes the receiver reject the
-// block, and it goes again.
-uint16_t checksum_to_send(uint16_t sum, const Echoes& echoes) {
-    if (!echoes.differed) return sum;
+// arrived otherwise than it was sent (or came back so), or the agreement
+// was a guess, a checksum that neither the data nor the echoes add up to
+// makes the receiver reject the block, and it goes again.
+uint16_t checksum_to_send(uint16_t sum, const Echoes& echoes, bool doubtful) {
+    if (!echoes.differed && !doubtful) return sum;
     const uint16_t refused = static_cast<uint16_t>(sum ^ 0x8000);
     return refused != echoes.sum ? refused : static_cast<uint16_t>(sum ^ 0x4000);
+}
+
+// A word of the receiver's that is no value the settings offer was one of
+// those values with a bit flipped on the way: the one nearest to it in bits
+// (the first of them on a tie).
+int16_t nearest_in_bits(uint16_t word, const int16_t* values, int count) {
+    int16_t nearest = values[0];
+    int fewest = 17;
+    for (int i = 0; i < count; ++i) {
+        const int flips = std::popcount(static_cast<uint16_t>(word ^ static_cast<uint16_t>(values[i])));
+        if (flips < fewest) {
+            fewest = flips;
+            nearest = values[i];
+        }
+    }
+    return nearest;
+}
+
+int16_t nearest_divisor(uint16_t word) {
+    int16_t divisors[kTransferSpeedCount];
+    for (int i = 0; i < kTransferSpeedCount; ++i) divisors[i] = kTransferSpeeds[i].divisor;
+    return nearest_in_bits(word, divisors, kTransferSpeedCount);
+}
+
+int16_t nearest_method(uint16_t word) {
+    constexpr int16_t kMethods[] = {kMethodNoSync, kMethodSync};
+    return nearest_in_bits(word, kMethods, 2);
+}
+
+struct SenderAgreement {
+    int16_t divisor;
+    int16_t method;
+    bool doubtful;  // a guess: the block must not be accepted
+};
+
+// The receiver agreed from the words it saw, and waits for the data; the
+// sender must not leave it waiting. Where every value it may have sent
+// gives the same agreement (ours is the slowest speed, or Sync), a flipped
+// word changes nothing. Otherwise the block goes at the most likely
+// agreement with a checksum that cannot match, so the receiver rejects it
+// and it goes again, both sides in step. A value outside the settings is
+// never taken up as it stands.
+SenderAgreement agree_as_sender(uint16_t their_divisor, uint16_t their_method, int16_t own_method) {
+    SenderAgreement a{0, 0, false};
+    const auto divisor = static_cast<int16_t>(their_divisor);
+    const auto method = static_cast<int16_t>(their_method);
+    const int16_t slowest = kTransferSpeeds[kTransferSpeedCount - 1].divisor;
+    if (transfer_divisor_allowed(divisor) || transfer_divisor() == slowest) {
+        a.divisor = transfer_divisor_allowed(divisor) ? agree(transfer_divisor(), divisor) : slowest;
+    } else {
+        a.divisor = agree(transfer_divisor(), nearest_divisor(their_divisor));
+        a.doubtful = true;
+    }
+    if (transfer_method_allowed(method) || own_method == kMethodSync) {
+        a.method = transfer_method_allowed(method) ? agree(own_method, method) : kMethodSync;
+    } else {
+        a.method = agree(own_method, nearest_method(their_method));
+        a.doubtful = true;
+    }
+    return a;
 }
 
 // The receiver answers the header with one byte at once; any byte after
@@ -96,26 +158,21 @@ int block_send(int length, const uint8_t* data, int16_t own_method) {
     // time limit has gone.
     const int their_divisor = await_answer_word(length_sent);
     if (their_divisor < 0) return -1;
-    const int16_t divisor = agree(transfer_divisor(), static_cast<int16_t>(their_divisor));
     const int their_method = await_answer_word(send_word_answered(static_cast<uint16_t>(transfer_divisor())));
     if (their_method < 0) return -1;
-    const int16_t method = agree(own_method, static_cast<int16_t>(their_method));
     const AnswerMark method_sent = send_word_answered(static_cast<uint16_t>(own_method));
-    // A speed or method the settings do not offer is not taken up.
-    if (!transfer_divisor_allowed(static_cast<int16_t>(their_divisor)) ||
-        !transfer_method_allowed(static_cast<int16_t>(their_method))) {
-        return -1;
-    }
+    const SenderAgreement agreed =
+        agree_as_sender(static_cast<uint16_t>(their_divisor), static_cast<uint16_t>(their_method), own_method);
 
     // The ready signal comes at the transfer speed: only its arrival counts.
     const int ready = await_answer_byte(method_sent);
     if (ready < 0) return -1;
     if (refused_at_agreement(ready)) return kBlockRefused;
 
-    enter_transfer_speed(static_cast<uint16_t>(divisor));
+    enter_transfer_speed(static_cast<uint16_t>(agreed.divisor));
     uint16_t sum = 0;
     Echoes echoes;
-    int result = method == kMethodNoSync ? send_streamed(length, data, &sum) : send_echoed(length, data, &sum, &echoes);
+    int result = agreed.method == kMethodNoSync ? send_streamed(length, data, &sum) : send_echoed(length, data, &sum, &echoes);
     block_checksum = sum;
     // The end signal comes at command speed: again only its arrival counts.
     if (result == 0) result = uart_wait_received();
@@ -125,6 +182,6 @@ int block_send(int length, const uint8_t* data, int16_t own_method) {
 
     // The verdict follows the receiver's reading of the checksum: anything
     // already waiting is none of it.
-    queue_drop_before(send_word_answered(checksum_to_send(sum, echoes)));
+    queue_drop_before(send_word_answered(checksum_to_send(sum, echoes, agreed.doubtful)));
     return 0;
 }

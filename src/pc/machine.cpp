@@ -258,6 +258,10 @@ void Machine::idle_poll() {
         if (key_timeout >= 0 && key_timeout < timeout) timeout = key_timeout;
     }
     prepare_lines_for_wait();
+    if (line_holds_byte()) {
+        idle_polls_ = 0;
+        return;
+    }
     int handles[kPorts + 1];
     const int count = wait_handles(handles);
     if (timeout > 0) clock_->wait(handles, count, timeout);
@@ -270,6 +274,17 @@ void Machine::prepare_lines_for_wait() {
     for (Uart& u : uarts_) {
         if (u.present()) u.line()->before_wait();
     }
+}
+
+// A byte a line already holds (read from the host with others) is news its
+// host handle does not tell: it goes into the UART now instead of waiting
+// out a sleep that nothing would end.
+bool Machine::line_holds_byte() {
+    bool arrived = false;
+    for (Uart& u : uarts_) {
+        if (u.present() && !u.data_ready() && u.fill()) arrived = true;
+    }
+    return arrived;
 }
 
 // The host handles whose input would be news to the program: the terminal,

@@ -106,6 +106,7 @@ private:
     void maybe_present(int64_t now);
     int64_t next_tick_us();
     int wait_handles(int* handles) const;  // at most kPorts + 1
+    bool line_holds_byte();
 
     Clock* clock_;
     Console* console_;

@@ -15,10 +15,12 @@ bool is_control(int byte) {
 
 }  // namespace
 
-// The queue is looked at before the clock: reading the clock lets the
-// machine sleep until the next tick when nothing new has happened, which
-// must not delay a byte that is already waiting.
+// The queue is looked at before the clock, the start of the wait included:
+// the machine counts a look at an unchanged clock as idleness and sleeps
+// until the next tick after a few, and it cannot see bytes that already
+// wait in the queue.
 int link_wait_byte(int limit_ticks) {
+    if (!queue_empty()) return queue_get();
     const uint32_t start = pc::bios_ticks();
     for (;;) {
         if (!queue_empty()) return queue_get();
@@ -27,6 +29,10 @@ int link_wait_byte(int limit_ticks) {
 }
 
 int link_wait_control() {
+    while (!queue_empty()) {
+        const int byte = queue_get();
+        if (is_control(byte)) return byte;
+    }
     const uint32_t start = pc::bios_ticks();
     for (;;) {
         while (!queue_empty()) {

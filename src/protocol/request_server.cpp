@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr int kRequestsPerPass = 64;
+
 int serve_letter(int letter) {
     switch (letter) {
     case 'A': return serve_batch_begin();
@@ -35,24 +37,38 @@ int serve_letter(int letter) {
 }  // namespace
 
 // Bytes ahead of a link command can only be dropped: they are taken all at
-// once, so a request behind them is answered at once. The pass is bounded
-// by the queue's size, so a line that never stops still lets the keyboard
-// be served between passes.
+// once, so a request behind them is answered at once. Requests that wait
+// one behind the other are served in the same pass: going back to the
+// keyboard between them would let the machine, which cannot see the queue,
+// take the looks at the keyboard and the transmitter for idleness and sleep
+// a clock tick each time. The pass is bounded, so a line that never stops
+// still lets the keyboard be served between passes.
 void request_poll() {
-    for (int taken = 0; taken < kReceiveQueueSize && !queue_empty(); ++taken) {
-        if (queue_get() == ESC) {
-            request_dispatch();
-            return;
-        }
+    int served = 0;
+    for (int taken = 0; taken < kReceiveQueueSize && served < kRequestsPerPass && !queue_empty(); ++taken) {
+        if (queue_get() != ESC) continue;
+        request_dispatch();
+        ++served;
     }
+}
+
+bool request_letter_served(int letter) {
+    return letter == 'A' || letter == 'B' || letter == 'F' || letter == 'G' || letter == 'I' ||
+           letter == 'N' || letter == 'O' || letter == 'P' || letter == 'Q' || (letter >= 'a' && letter <= 'g');
 }
 
 // A request abandoned inside a batch abandons the batch too: its requester
 // has gone and will not close it, so the busy window goes with it, and the
-// machine is back at its main menu either way.
+// machine is back at its main menu either way. A fresh request that cut the
+// last one short is served next, at once. ESC after ESC starts the command
+// again, so junk that ends in ESC does not swallow the request behind it.
 void request_dispatch() {
-    if (request_receive_byte() != '?') return;
-    const int letter = request_receive_byte();
-    if (letter < 0) return;
-    if (serve_letter(letter) < 0) close_busy_window();
+    int mark = request_receive_byte();
+    while (mark == ESC) mark = request_receive_byte();
+    if (mark != '?') return;
+    int letter = request_receive_byte();
+    while (letter >= 0) {
+        if (serve_letter(letter) < 0) close_busy_window();
+        letter = take_fresh_request();
+    }
 }

@@ -6,3 +6,5 @@
 void request_poll();
 // Reads the rest of a link command and runs its handler.
 void request_dispatch();
+// True for a letter whose link command this server answers.
+bool request_letter_served(int letter);

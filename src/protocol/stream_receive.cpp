@@ -4,6 +4,8 @@
 #include "pc/pc.h"
 #include "protocol/block_streams.h"
 #include "protocol/link_commands.h"
+#include "protocol/request_server.h"
+#include "protocol/request_waits.h"
 #include "protocol/stream_progress.h"
 #include "screen/printer.h"
 
@@ -29,6 +31,18 @@ void store(const Receiver& r, int length) {
     for (int i = 0; i < length; ++i) printer_put_char(block_buffer[i]);
 }
 
+// The serving machine hears a fresh request among the bytes ahead of a
+// header: the requester gave the stream up and asks anew, and is served at
+// once rather than after the stream's time limit.
+int await_header(const Receiver& r, bool sender_silent) {
+    if (!r.timed && !sender_silent) return block_header_wait();
+    if (!r.timed) return block_header_wait_within(kControlWaitTicks);
+    int letter = -1;
+    const int header = block_header_wait_within(kControlWaitTicks, request_letter_served, &letter);
+    if (header == kHeaderFreshRequest) note_fresh_request(letter);
+    return header;
+}
+
 // The sender resends a rejected block at once, so after a block whose
 // sender fell silent the next header is awaited for 180 ticks only. A
 // sender silent before a block's data has no block in flight to send
@@ -38,8 +52,7 @@ int receive_stream(const Receiver& r) {
     bool last_rejected = false;
     bool sender_silent = false;
     for (;;) {
-        const bool timed = r.timed || sender_silent;
-        const int header = timed ? block_header_wait_within(kControlWaitTicks) : block_header_wait();
+        const int header = await_header(r, sender_silent);
         if (header < 0) return r.timed ? kStreamSenderSilent : -1;
         // A sender ends a stream right after a rejection only when it gives
         // the file up.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "e2e/main_menu_check.h"
 #include "support/cable_process.h"
 #include "support/drive_dir.h"
 #include "support/terminal_process.h"
@@ -22,7 +23,7 @@ protected:
             if (term_[i].start(ZANTHIR_BIN, options) != 0) return ::testing::AssertionFailure() << term_[i].error();
         }
         for (test::TerminalProcess& t : term_) {
-            if (!t.wait_for_text(22, 50, "Quit Prog    - Remote")) return ::testing::AssertionFailure() << t.dump();
+            if (::testing::AssertionResult shown = wait_for_main_menu(t); !shown) return shown;
         }
         return ::testing::AssertionSuccess();
     }

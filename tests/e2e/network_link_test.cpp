@@ -19,18 +19,16 @@
 #include <string>
 #include <vector>
 
+#include "e2e/serving_session.h"
 #include "e2e/tcp_relay.h"
 #include "support/byte_pattern.h"
-#include "support/drive_dir.h"
 #include "support/host_files.h"
-#include "support/terminal_process.h"
+#include "support/loopback_port.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using test::modification_time;
-
-const std::string kRequester = ZANTHIR_TEST_PROGRAM_DIR "/link_requester";
 
 std::vector<std::string> lines_of(const std::string& path) {
     std::ifstream in(path);
@@ -39,79 +37,38 @@ std::vector<std::string> lines_of(const std::string& path) {
     return lines;
 }
 
-class NetworkLink : public ::testing::Test {
+using e2e::begins;
+
+class NetworkLink : public e2e::ServingSession {
 protected:
     // The serving zanthir, listening on a port of its own, up to its main
     // menu.
     void start_server(const std::vector<std::string>& extra = {}) {
-        server_dir_.file("ZANTHIR.DAT", test::settings_file(1, 1));
         port_ = test::free_loopback_port();
-        test::TerminalOptions options;
-        options.args = {"--com1", "listen:" + std::to_string(port_), "--drive", "C=" + server_dir_.path(),
-                        "--printer", scratch_.host_path("server-printer")};
-        options.args.insert(options.args.end(), extra.begin(), extra.end());
-        ASSERT_EQ(server_.start(ZANTHIR_BIN, options), 0) << server_.error();
-        ASSERT_TRUE(server_at_main_menu()) << server_.dump();
-    }
-
-    bool server_at_main_menu(std::chrono::milliseconds timeout = 10s) {
-        return server_.wait_until(
-            [&] { return server_.text(1, 63, 9) == "Main Menu" && server_.text(22, 50, 21) == "Quit Prog    - Remote"; },
-            timeout);
+        ServingSession::start_server("listen:" + std::to_string(port_), 1, 1, extra);
     }
 
     // link_requester calling the port, with the exchange.
     void start_requester(uint16_t port, const std::vector<std::string>& exchange) {
-        test::TerminalOptions options;
-        options.args = {"--com1",   "tcp:127.0.0.1:" + std::to_string(port),
-                        "--drive",  requester_dir_.path(),
-                        "--printer", scratch_.host_path("requester-printer"),
-                        "--result", scratch_.host_path("result")};
-        options.args.insert(options.args.end(), exchange.begin(), exchange.end());
-        std::remove(scratch_.host_path("result").c_str());
-        requester_ = std::make_unique<test::TerminalProcess>();
-        ASSERT_EQ(requester_->start(kRequester, options), 0) << requester_->error();
+        ServingSession::start_requester("tcp:127.0.0.1:" + std::to_string(port), exchange);
     }
 
-    // The requester's result line once it has ended.
-    std::string finish_requester(std::chrono::milliseconds timeout = 60s) {
-        if (!requester_->wait_for_exit(timeout)) {
-            ADD_FAILURE() << "requester still running\n" << requester_->dump() << "\nserver:\n" << server_.dump();
-            return "";
+    // The requester's result line once it has ended, with status 0.
+    std::string result_line(std::chrono::milliseconds timeout = 60s) {
+        const e2e::Outcome o = finish_requester(timeout);
+        if (o.status >= 0) {
+            EXPECT_EQ(o.status, 0);
         }
-        EXPECT_EQ(requester_->exit_status(), 0);
-        std::string line = test::read_host_file(scratch_.host_path("result"));
-        if (!line.empty() && line.back() == '\n') line.pop_back();
-        return line;
+        return o.line;
     }
 
     std::string run(uint16_t port, const std::vector<std::string>& exchange) {
         start_requester(port, exchange);
-        return finish_requester();
+        return result_line();
     }
 
-    bool told_not_received(const std::string& path, std::chrono::milliseconds timeout) {
-        const int column = (81 - static_cast<int>(path.size())) / 2;
-        return requester_->wait_until(
-            [&] {
-                return requester_->text(11, 20, 39) == "- Error -   File not received correctly" &&
-                       requester_->text(13, column, static_cast<int>(path.size())) == path;
-            },
-            timeout);
-    }
-
-    test::DriveDir server_dir_;
-    test::DriveDir requester_dir_;
-    test::DriveDir scratch_;
     uint16_t port_ = 0;
-    test::TerminalProcess server_;
-    std::unique_ptr<test::TerminalProcess> requester_;
 };
-
-::testing::AssertionResult begins(const std::string& line, const std::string& start) {
-    if (line.compare(0, start.size(), start) == 0) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "result line: [" << line << "]";
-}
 
 TEST_F(NetworkLink, FilesCrossBothWaysWithContentAndDate) {
     const std::string out = test::byte_pattern(100000, 1), back = test::byte_pattern(40000, 2);
@@ -127,7 +84,7 @@ TEST_F(NetworkLink, FilesCrossBothWaysWithContentAndDate) {
     EXPECT_TRUE(begins(run(port_, {"fetch", "C:/BACK.BIN", "C:/BACK.BIN", "BACK.BIN"}), "fetch 0 bytes=40000"));
     EXPECT_TRUE(requester_dir_.contents("BACK.BIN") == back);
     EXPECT_EQ(modification_time(requester_dir_.host_path("BACK.BIN")), modification_time(server_dir_.host_path("BACK.BIN")));
-    EXPECT_TRUE(server_at_main_menu()) << server_.dump();
+    EXPECT_TRUE(server_at_main_menu());
 }
 
 // The connection cut in the middle of the first block, and no way through
@@ -151,8 +108,8 @@ TEST_F(NetworkLink, ConnectionCutMidTransferIsALineGoneAwayThatComesBack) {
     relay.let_callers_in();
     ASSERT_TRUE(requester_->wait_until([&] { return relay.connections() == 2; }, 10s)) << "the caller did not connect again";
     requester_->send(" ");
-    EXPECT_TRUE(begins(finish_requester(), "put -1"));
-    EXPECT_TRUE(server_at_main_menu()) << server_.dump();
+    EXPECT_TRUE(begins(result_line(), "put -1"));
+    EXPECT_TRUE(server_at_main_menu());
 
     EXPECT_TRUE(begins(run(relay.port(), {"put", "C:/BIG.BIN", "C:/BIG.BIN"}), "put 0 bytes=100000"));
     EXPECT_TRUE(server_dir_.contents("BIG.BIN") == content);

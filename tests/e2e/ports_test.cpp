@@ -56,7 +56,7 @@ TEST_F(Ports, APortHeldByAnotherProgramIsReported) {
     test::TerminalOptions options;
     options.args = {"--com1", cable_.path_a(), "--drive", "C=" + c_.path()};
     ASSERT_EQ(holder.start(ZANTHIR_BIN, options), 0) << holder.error();
-    ASSERT_TRUE(holder.wait_for_text(22, 50, "Quit Prog    - Remote")) << holder.dump();
+    ASSERT_TRUE(e2e::wait_for_main_menu(holder));
 
     test::TerminalOptions second;
     second.args = {"--com1", cable_.path_a(), "--drive", "C=" + c_.path()};

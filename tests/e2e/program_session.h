@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cable/cable_ends.h"
+#include "e2e/main_menu_check.h"
 #include "support/cable_process.h"
 #include "support/drive_dir.h"
 #include "support/terminal_process.h"
@@ -61,18 +62,8 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    // Until the main screen is drawn to its end: the bar on item 1 is drawn
-    // last; a frame may be read half way, so the last cells in the
-    // terminal's row order are waited for too.
-    ::testing::AssertionResult at_main_menu() {
-        const bool drawn = term_.wait_until([&] {
-            const test::ScreenCell bar = term_.cell(4, 44);
-            return term_.text(1, 63, 9) == "Main Menu" && term_.text(22, 50, 21) == "Quit Prog    - Remote" &&
-                   term_.cell(23, 79).cp437 == 0xBC && (bar.pc_attribute() == 0x5E || bar.reverse);
-        });
-        if (drawn) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "no main menu\n" << term_.dump();
-    }
+    // Until the main screen is drawn to its end, the bar on item 1.
+    ::testing::AssertionResult at_main_menu() { return wait_for_main_menu(term_, 1); }
 
     // The bytes the program sent on the cable, reading until count came or
     // the line stayed quiet for quiet_ms.

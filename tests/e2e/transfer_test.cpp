@@ -2,7 +2,8 @@
 // end of the virtual cable, and link_requester (the program's own modules
 // as the requesting machine) on the other, each on a terminal read through
 // a terminal emulator. Files, dates, printer output, the cable's counters
-// and both screens are checked.
+// and both screens are checked. (The megabyte through a noisy cable is in
+// tests/soak.)
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -17,77 +18,20 @@
 #include <string>
 #include <vector>
 
-#include "support/cable_process.h"
+#include "e2e/serving_session.h"
 #include "support/byte_pattern.h"
-#include "support/drive_dir.h"
 #include "support/host_files.h"
-#include "support/terminal_process.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using test::modification_time;
-using test::settings_file;
 
-const std::string kRequester = ZANTHIR_TEST_PROGRAM_DIR "/link_requester";
+using e2e::begins;
+using e2e::Outcome;
 
-struct Outcome {
-    std::string line;  // the requester's result line
-    int status = -1;
-};
-
-class TransferTest : public ::testing::Test {
+class TransferTest : public e2e::ServingOnCable {
 protected:
-    ~TransferTest() override { cable_.stop(); }
-
-    // The cable (with options such as noise) and the serving zanthir with
-    // its settings file, up to its main menu.
-    void start_server(int divisor = 1, int method = 1, const std::vector<std::string>& cable_options = {}) {
-        server_dir_.file("ZANTHIR.DAT", settings_file(divisor, method));
-        ASSERT_EQ(cable_.start(cable_options), 0) << cable_.error_text();
-        test::TerminalOptions options;
-        options.args = {"--com1", cable_.path_a(), "--drive", "C=" + server_dir_.path(), "--printer",
-                        scratch_.host_path("server-printer")};
-        ASSERT_EQ(server_.start(ZANTHIR_BIN, options), 0) << server_.error();
-        ASSERT_TRUE(server_at_main_menu()) << server_.dump();
-    }
-
-    bool server_at_main_menu(std::chrono::milliseconds timeout = 10s) {
-        return server_.wait_until(
-            [&] { return server_.text(1, 63, 9) == "Main Menu" && server_.text(22, 50, 21) == "Quit Prog    - Remote"; },
-            timeout);
-    }
-
-    // Starts link_requester on the other end with the exchange.
-    void start_requester(const std::vector<std::string>& exchange, int divisor = 1, int method = 1) {
-        test::TerminalOptions options;
-        options.args = {"--com1",    cable_.path_b(),           "--drive",  requester_dir_.path(),
-                        "--printer", scratch_.host_path("requester-printer"), "--result", scratch_.host_path("result"),
-                        "--divisor", std::to_string(divisor),   "--method", std::to_string(method)};
-        options.args.insert(options.args.end(), exchange.begin(), exchange.end());
-        std::remove(scratch_.host_path("result").c_str());
-        requester_process_ = std::make_unique<test::TerminalProcess>();
-        ASSERT_EQ(requester().start(kRequester, options), 0) << requester().error();
-    }
-
-    Outcome finish_requester(std::chrono::milliseconds timeout = 60s) {
-        Outcome o;
-        if (!requester().wait_for_exit(timeout)) {
-            ADD_FAILURE() << "requester still running\n" << requester().dump() << "\nserver:\n" << server_.dump();
-            return o;
-        }
-        o.status = requester().exit_status();
-        o.line = test::read_host_file(scratch_.host_path("result"));
-        if (!o.line.empty() && o.line.back() == '\n') o.line.pop_back();
-        return o;
-    }
-
-    Outcome run(const std::vector<std::string>& exchange, int divisor = 1, int method = 1,
-                std::chrono::milliseconds timeout = 60s) {
-        start_requester(exchange, divisor, method);
-        return finish_requester(timeout);
-    }
-
     // Runs the exchange with the requester holding its last screen: the
     // text must stand there, then a key lets it end.
     Outcome run_showing(const std::vector<std::string>& exchange, int row, int column, const std::string& text) {
@@ -100,24 +44,6 @@ protected:
         return finish_requester();
     }
 
-    // The requester shows "File not received correctly" with the path.
-    bool told_not_received(const std::string& path, std::chrono::milliseconds timeout) {
-        const int column = (81 - static_cast<int>(path.size())) / 2;
-        return requester().wait_until(
-            [&] {
-                return requester().text(11, 20, 39) == "- Error -   File not received correctly" &&
-                       requester().text(13, column, static_cast<int>(path.size())) == path &&
-                       requester().text(15, 26, 27) == "Press <Any> Key to Continue";
-            },
-            timeout);
-    }
-
-    // The cable's counters, once it has stopped.
-    test::CableCounters stop_cable() {
-        cable_.stop();
-        return cable_.counters();
-    }
-
     // Printed bytes reach the printer file as they are printed; the printer
     // writes them within its job.
     std::string printed(const std::string& name, size_t size) {
@@ -125,22 +51,7 @@ protected:
         server_.wait_until([&] { return test::read_host_file(path).size() >= size; }, 10s);
         return test::read_host_file(path);
     }
-
-    test::DriveDir server_dir_;
-    test::DriveDir requester_dir_;
-    test::DriveDir scratch_;
-    test::CableProcess cable_;
-    test::TerminalProcess server_;
-    // A new process (and terminal) for every exchange.
-    std::unique_ptr<test::TerminalProcess> requester_process_ = std::make_unique<test::TerminalProcess>();
-    test::TerminalProcess& requester() { return *requester_process_; }
 };
-
-// A result line begins with the exchange's name and its per-file results.
-::testing::AssertionResult begins(const std::string& line, const std::string& start) {
-    if (line.compare(0, start.size(), start) == 0) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "result line: [" << line << "]";
-}
 
 std::string field(const std::string& line, const std::string& name) {
     const size_t at = line.find(" " + name + "=");
@@ -181,7 +92,7 @@ TEST_F(TransferTest, FileOf100000BytesPutAndFetchedWithContentDateAndTime) {
     EXPECT_EQ(modification_time(server_dir_.host_path("IN/BIG.BIN")),
               modification_time(requester_dir_.host_path("BIG.BIN")) - 1);
     // The serving machine is back at its main menu, its batch window gone.
-    EXPECT_TRUE(server_at_main_menu(2s)) << server_.dump();
+    EXPECT_TRUE(server_at_main_menu(2s));
 
     const Outcome fetched =
         run_showing({"fetch", "c:/in/big.bin", "C:/BACK.BIN", "BIG.BIN"}, 13, 25, "Loc. has recd.    100000 bytes");
@@ -190,7 +101,7 @@ TEST_F(TransferTest, FileOf100000BytesPutAndFetchedWithContentDateAndTime) {
     EXPECT_TRUE(requester_dir_.contents("BACK.BIN") == content);
     EXPECT_EQ(modification_time(requester_dir_.host_path("BACK.BIN")),
               modification_time(server_dir_.host_path("IN/BIG.BIN")));
-    EXPECT_TRUE(server_at_main_menu(2s)) << server_.dump();
+    EXPECT_TRUE(server_at_main_menu(2s));
 }
 
 // 115,200 on one machine, 28,800 on the other: the data moves at 28,800 on
@@ -272,20 +183,6 @@ TEST_F(TransferTest, LightNoiseIsSurvivedThroughResends) {
     EXPECT_GT(counters.flipped, 0) << "the noise flipped nothing: the test proves nothing";
 }
 
-// One bit in a million: about one 16,384-byte block in seven is hit. The
-// blocks shorten after each rejection and a 1 MiB file arrives intact.
-TEST_F(TransferTest, FileOf1MiBCrossesOneBitErrorInAMillion) {
-    const std::string big = test::byte_pattern(1048576, 9);
-    requester_dir_.file("BIG.BIN", big);
-    start_server(1, 1, {"--noise", "1e-6", "--seed", "5"});
-    const Outcome put = run({"put", "C:/BIG.BIN", "C:/BIG.BIN"}, 1, 1, 720s);
-    ASSERT_EQ(put.status, 0) << requester().dump();
-    EXPECT_TRUE(begins(put.line, "put 0")) << put.line;
-    EXPECT_TRUE(server_dir_.contents("BIG.BIN") == big);
-    const test::CableCounters counters = stop_cable();
-    EXPECT_GT(counters.flipped, 0) << "the noise flipped nothing: the test proves nothing";
-}
-
 // Noise so heavy that not even the shortest block gets through (one bit in
 // a thousand): the file is given up, the operator told, and no incomplete
 // copy stays on either machine.
@@ -306,7 +203,7 @@ TEST_F(HeavyNoise, PutGivenUpTellsOperatorAndErasesRemoteCopy) {
     const Outcome put = finish_requester();
     EXPECT_TRUE(begins(put.line, "put -1"));
     EXPECT_FALSE(server_dir_.exists("GONE.BIN"));
-    EXPECT_TRUE(server_at_main_menu(10s)) << server_.dump();
+    EXPECT_TRUE(server_at_main_menu(10s));
 }
 
 TEST_F(HeavyNoise, FetchGivenUpTellsOperatorAndRemovesLocalCopy) {

@@ -28,28 +28,12 @@
 #include <string>
 #include <vector>
 
+#include "e2e/main_menu_check.h"
 #include "support/cable_process.h"
 #include "support/drive_dir.h"
 #include "support/terminal_process.h"
 
 namespace e2e {
-
-// Where each main menu item stands, and the keys that bring the bar there
-// from anywhere: its group's hot key, then arrows.
-struct MenuItemPlace {
-    int row, column;
-    const char* keys;  // hot key, 'r' for Right, 'd' for Down
-};
-
-inline const MenuItemPlace kMenuItemPlaces[22] = {
-    {0, 0, ""},
-    {4, 30, "C"},    {4, 54, "Cr"},    {5, 30, "Cd"},  {5, 54, "Cdr"},
-    {9, 30, "P"},    {9, 54, "Pr"},    {10, 30, "Pd"}, {10, 54, "Pdr"},
-    {14, 10, "D"},   {14, 50, "Dr"},   {15, 10, "M"},  {15, 50, "Mr"},
-    {16, 10, "R"},   {16, 50, "Rr"},   {17, 10, "E"},  {17, 50, "Er"},
-    {18, 10, "L"},   {18, 50, "Lr"},   {19, 10, "O"},  {22, 10, "Q"},
-    {22, 50, "Qr"},
-};
 
 // One machine: its drive, its printer file, its program on a terminal.
 struct Machine {
@@ -93,26 +77,13 @@ struct Machine {
     std::string dump() const { return std::string("---- ") + name + " ----\n" + term.dump(); }
 
     // True while the bar (colour or reverse) stands on the cell.
-    bool bar_at(int row, int column) const {
-        const test::ScreenCell c = term.cell(row, column);
-        return c.pc_attribute() == 0x5E || c.reverse;
-    }
+    bool bar_at(int row, int column) const { return e2e::bar_at(term, row, column); }
 
-    // The main menu drawn to its end, with no window over it and the bar
-    // somewhere on it; the bar on item (when item > 0) too.
+    // The main menu drawn to its end, with no window over it; the bar on
+    // item (when item > 0) too.
     ::testing::AssertionResult at_main_menu(int item = 0,
                                             std::chrono::milliseconds timeout = test::TerminalProcess::kDefaultTimeout) {
-        const bool drawn = term.wait_until(
-            [&] {
-                if (term.text(1, 63, 9) != "Main Menu" || term.text(22, 50, 21) != "Quit Prog    - Remote") return false;
-                if (term.cell(23, 79).cp437 != 0xBC) return false;
-                if (term.find_text("Processing Remote Request")) return false;
-                if (item > 0) return bar_at(kMenuItemPlaces[item].row, kMenuItemPlaces[item].column);
-                return true;
-            },
-            timeout);
-        if (drawn) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "no main menu on " << name << "\n" << dump();
+        return wait_for_main_menu(term, item, timeout, name);
     }
 
     // From the main menu: brings the bar to the item with its hot key and

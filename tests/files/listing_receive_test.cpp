@@ -31,8 +31,8 @@ TEST_F(ListingReceive, TreeArrivesWithItsDisplayLinesAndReplacesTheOldOne) {
                 {"1", "C:/DOS", "DOS", "1", kDosLine},
                 {"2", "C:/DOS/TEMP", "TEMP", "2", kTempLine},
                 trailing(3, 4)});
-    op().when(13, 34, "Receiving Data", {});
     EXPECT_EQ(receive_tree_listing(), 0);
+    EXPECT_EQ(pc_->text_at(13, 34, 14), "Receiving Data");  // shown while the lines came in
     ASSERT_EQ(tree_count, 3);
     expect_tree_entry(0, "C:/", "ROOT", 0, "ROOT");
     expect_tree_entry(1, "C:/DOS", "DOS", 1, kDosLine);
@@ -126,8 +126,8 @@ TEST_F(ListingReceive, FileListWithHiddenSystemFileNegativeTimeAndLargeSize) {
     peer_sends({{"0", "C:/DOS", "IO.SYS", "-27712", "7908", "3000000", "\x06"},
                 {"1", "C:/DOS", "A.TXT", "0", "0", "12", ""},
                 trailing(2, 6)});
-    op().when(13, 34, "Receiving Data", {});
     EXPECT_EQ(await_file_listing(), 0);
+    EXPECT_EQ(pc_->text_at(13, 34, 14), "Receiving Data");  // shown while the lines came in
     ASSERT_EQ(file_count, 2);
     const FileEntry& sys = *file_list[0];
     EXPECT_STREQ(sys.directory, "C:/DOS");
@@ -152,6 +152,31 @@ TEST_F(ListingReceive, EmptyFileListArrivesAsNoEntriesWithoutAWindow) {
     pc_->clock().on_wait = nullptr;
     EXPECT_EQ(file_count, 0);
     EXPECT_FALSE(window);
+    expect_in_step();
+}
+
+}  // namespace
+}  // namespace listingtest
+
+namespace listingtest {
+namespace {
+
+// A peer that writes each line whole, the moment it hears the NAK: the
+// lines are taken as fast as they come, with no clock tick spent between
+// them (the machine cannot see the receive queue, so a wait that read the
+// clock first used to sleep a tick every few bytes).
+TEST_F(ListingReceive, WholeLinesAreTakenWithoutWaitingForTheClock) {
+    std::vector<Group> groups = {{"0", "C:/", "ROOT", "0", "ROOT"}};
+    for (int i = 1; i <= 30; ++i) {
+        const std::string name = "DIR" + std::to_string(i);
+        groups.push_back({std::to_string(i), "C:/" + name, name, "1", " " + name});
+    }
+    groups.push_back(trailing(31, 4));
+    peer_sends(groups);
+    const int64_t start = pc_->clock().monotonic_us();
+    EXPECT_EQ(receive_tree_listing(), 0);
+    EXPECT_LT(pc_->clock().monotonic_us() - start, 54925);
+    EXPECT_EQ(tree_count, 31);
     expect_in_step();
 }
 

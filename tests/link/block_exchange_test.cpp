@@ -164,6 +164,56 @@ TEST_F(BlockExchange, SyncSenderRefusesABlockWhoseEchoesDiffer) {
     }
 }
 
+// The receiver's divisor or method word arrived with a bit flipped into a
+// value the settings do not offer. The receiver agreed from the words it
+// sent and waits for the data, so the block goes on: as it stands where
+// every value the receiver may have sent gives the same agreement (ours is
+// the slowest speed, or Sync), otherwise at the most likely agreement with
+// a checksum that cannot match, so the receiver asks for it again.
+TEST_F(BlockExchange, SenderStaysInStepWhenAReceiversWordArrivesFlipped) {
+    const Bytes data = test::pattern_bytes(24, 3);
+    const uint16_t sum = test::sum16(data);
+    struct {
+        const char* name;
+        Agreement agreement;    // what the receiver really sent and agreed
+        uint16_t divisor_seen;  // its words as the sender got them
+        uint16_t method_seen;
+        uint16_t checksum_sent;
+    } cases[] = {
+        {"MethodFlippedAwayFromNoSync", {1, 1, 1, 1}, 1, 0x0005, static_cast<uint16_t>(sum ^ 0x8000)},
+        {"MethodFlippedWhileWeAskForSync", {1, 1, 2, 1}, 1, 0x0005, sum},
+        {"DivisorFlippedAwayFromFastest", {1, 1, 1, 1}, 0x0005, 1, static_cast<uint16_t>(sum ^ 0x8000)},
+        {"DivisorFlippedWhileWeAreSlowest", {6, 6, 1, 1}, 0x0106, 1, sum},
+        {"BothFlippedHighByte", {1, 1, 1, 1}, 0x0101, 0x4001, static_cast<uint16_t>(sum ^ 0x8000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        uart_close();
+        open(c.agreement);
+        const size_t speeds_before = line().divisor_history().size();
+        line().expect({SYN, SOH}).reply({ACK}, kCommandSpeed).expect(test::word_bytes(24));
+        line().reply(test::word_bytes(c.divisor_seen), kCommandSpeed)
+            .expect(test::word_bytes(static_cast<uint16_t>(c.agreement.program_divisor)));
+        line().reply(test::word_bytes(c.method_seen), kCommandSpeed)
+            .expect(test::word_bytes(static_cast<uint16_t>(c.agreement.program_method)));
+        line().reply({0x06}, c.agreement.divisor());
+        if (c.agreement.sync()) {
+            for (uint8_t b : data) line().expect({b}).reply({b}, c.agreement.divisor());
+        } else {
+            line().expect(data);
+        }
+        line().reply({0x06}, kCommandSpeed).expect(test::word_bytes(c.checksum_sent));
+        EXPECT_EQ(block_send(24, data.data(), c.agreement.program_method), 0);
+        expect_script_done();
+        const std::vector<uint16_t>& speeds = line().divisor_history();
+        const std::vector<uint16_t> expected = speeds_for(c.agreement);
+        // The speeds of this block: the changes after those of the last case.
+        EXPECT_EQ(std::vector<uint16_t>(speeds.begin() + static_cast<long>(speeds_before), speeds.end()),
+                  std::vector<uint16_t>(expected.begin() + 1, expected.end()));
+        expect_command_state();
+    }
+}
+
 // The method the caller asks for is the one announced, whatever the
 // settings say.
 TEST_F(BlockExchange, SenderAnnouncesTheMethodAskedFor) {

@@ -176,6 +176,45 @@ TEST_P(SilentRequester, RequestEndsWithinItsLimitsAndTheNextIsAnswered) {
 INSTANTIATE_TEST_SUITE_P(Server, SilentRequester, ::testing::ValuesIn(kSilentCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- A requester that gives an exchange up and asks anew --------------------
+
+// What a fresh erase request looks like from the requester, once served.
+std::vector<Step> fresh_erase(const Bytes& awaited_first) {
+    return {{awaited_first, bytes("\x1b?f")}, {one(ACK), line("C:/NONE.TXT")}, {Bytes{ACK, ACK}, {}}};
+}
+
+struct AbandonCase {
+    const char* name;
+    std::vector<Step> steps;  // up to and including the fresh request's answers
+    uint32_t limits;          // time limits spent before the fresh request is answered
+};
+
+void PrintTo(const AbandonCase& c, std::ostream* out) { *out << c.name; }
+
+const AbandonCase kAbandonCases[] = {
+    {"inside_a_path_line", with({{{}, bytes("\x1b?N")}, {one(ACK), bytes("C:/HA")}}, fresh_erase({})), 0},
+    {"put_before_its_first_header", with({{{}, bytes("\x1b?g")}, {one(ACK), line("C:/NEW.BIN")}}, fresh_erase(kPutAnswer)), 0},
+    // The data of a block can hold any byte: the cut block costs its one
+    // limit, and the request is heard where the next header is awaited.
+    {"put_inside_the_data",
+     with(with(put_until_data(1000), {{kReady, Bytes(10, 'x')}}), fresh_erase(Bytes{SYN, NAK})),
+     1},
+};
+
+class AbandoningRequester : public SilenceTest, public ::testing::WithParamInterface<AbandonCase> {};
+
+TEST_P(AbandoningRequester, FreshRequestIsServedWithinOneLimit) {
+    const AbandonCase& c = GetParam();
+    play(c.steps);
+    const uint32_t ticks = serve_timed();
+    expect_in_step();
+    EXPECT_LE(ticks, c.limits * (kLimit + 2) + kSlack);
+    expect_idle_and_answering();
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, AbandoningRequester, ::testing::ValuesIn(kAbandonCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The drive letter of the tree request is typed by the operator at the
 // other machine: that wait alone has no limit.
 TEST_F(SilenceTest, TreeDriveLetterIsAwaitedWithoutLimit) {

@@ -55,11 +55,14 @@ const std::vector<SenderCase>& sender_cases() {
              line.expect(test::word_bytes(test::sum16(kData)));
              test::peer_verdict(line, ACK);
          }},
-        {"ReceiversDivisor", "the peer's divisor reads 3: the program refuses it and sends no data; the peer, "
-                             "given no first byte in 18 ticks, answers SYN NAK; the block goes again",
+        {"ReceiversDivisor", "the peer's divisor 1 reads 3: the peer waits for data, so the program sends "
+                             "the block at the most likely agreement (1) with a checksum that cannot match; "
+                             "the peer rejects it and the block goes again",
          [](test::ScriptedLine& line) {
              test::peer_agrees_as_receiver(line, 50, test::Agreement{1, 3, 1, 1});
              line.reply({0x06}, 1);  // ready, at the speed the peer agreed
+             line.expect(kData).reply({0x06}, test::kCommandSpeed);
+             line.expect(test::word_bytes(static_cast<uint16_t>(test::sum16(kData) ^ 0x8000)));
              test::peer_verdict(line, NAK);
              resent_block_accepted(line);
          }},

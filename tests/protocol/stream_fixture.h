@@ -57,11 +57,14 @@ inline void peer_sends_file(test::ScriptedLine& line, const Bytes& data, const A
 
 class StreamTest : public ::testing::Test {
 protected:
-    StreamTest() {
+    StreamTest() : StreamTest(nullptr) {}
+    // With a line of the test's own on port 1 instead of the scripted one.
+    explicit StreamTest(pc::SerialLine* port1) {
         std::string error;
         EXPECT_EQ(drives_.map('C', c_.path(), &error), 0) << error;
         test::FakePcOptions options;
         options.dos = &drives_.dos();
+        options.lines[0] = port1;
         pc_ = std::make_unique<test::FakePc>(options);
         reset_settings();
         uart_open();

@@ -132,7 +132,10 @@ FakePc::FakePc(const FakePcOptions& options) {
     clock_.set_time_of_day(options.time_of_day_us);
     pc::Machine::Parts parts;
     parts.clock = &clock_;
-    for (int i = 0; i < 4; ++i) parts.serial[i] = options.ports[i] ? &lines_[i] : nullptr;
+    for (int i = 0; i < 4; ++i) {
+        pc::SerialLine* line = options.lines[i] ? options.lines[i] : &lines_[i];
+        parts.serial[i] = options.ports[i] ? line : nullptr;
+    }
     parts.console = &console_;
     parts.speaker = &speaker_;
     parts.printer = &printer_;

@@ -120,6 +120,8 @@ public:
 
 struct FakePcOptions {
     bool ports[4] = {true, false, false, false};
+    // A line of the test's own on a port instead of its scripted one.
+    pc::SerialLine* lines[4] = {nullptr, nullptr, nullptr, nullptr};
     bool monochrome = false;
     pc::Dos* dos = nullptr;
     // How dos_exit ends the process; without one it ends at once.
