@@ -8,7 +8,8 @@
 // connection the line is idle: bytes sent vanish, nothing arrives. Never
 // blocks, never spins: while waiting for a connection the listening socket
 // is the wait handle, and a connection is tried again only every
-// kRetryIntervalUs.
+// kRetryIntervalUs. Its events (on_event): each connection made and lost,
+// each second caller turned away, in words ("connected to ...").
 #pragma once
 
 #include <sys/socket.h>
@@ -41,8 +42,6 @@ public:
     // unknown host, an address in use).
     int open(std::string* error);
     bool connected() const { return state_ == State::kConnected; }
-    // Told (on_event) of each connection made and lost and of each second
-    // caller turned away, in words ("connected to ...").
 
     void transmit(uint8_t byte) override;
     int receive() override;
