@@ -18,6 +18,7 @@
 #include "protocol/busy_window.h"
 #include "protocol/line_evidence.h"
 #include "protocol/request_waits.h"
+#include "protocol/target_file.h"
 #include "screen/colour_scheme.h"
 #include "screen/levels.h"
 #include "screen/sounds.h"
@@ -38,6 +39,7 @@ void reset_program_state() {
     reset_block_streams();
     reset_request_waits();
     reset_line_evidence();
+    forget_given_up_target();
     reset_busy_window();
     reset_tree_table();
     reset_file_list();

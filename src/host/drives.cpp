@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 
 #include "host/short_names.h"
+#include "host/temporary_files.h"
 #include "pc/dos_time.h"
 
 namespace host {
@@ -119,6 +121,7 @@ std::unique_ptr<HostDrive> HostDrive::open(const std::string& directory, std::st
 
 HostDrive::~HostDrive() {
     for (int fd : open_files_) ::close(fd);
+    while (!temporaries_.empty()) remove_temporary(temporaries_.back().number);
 }
 
 bool HostDrive::inside(const std::string& real_path) const {
@@ -187,7 +190,7 @@ int HostDrive::read_directory(const std::string& directory, bool details, std::v
     if (!d) return dos_error(errno, pc::kDosPathNotFound);
     while (dirent* de = readdir(d)) {
         const std::string name = de->d_name;
-        if (name == "." || name == "..") continue;
+        if (name == "." || name == ".." || is_temporary_name(name)) continue;
         HostEntry e;
         if (!details && de->d_type != DT_LNK && de->d_type != DT_UNKNOWN) {
             if (de->d_type != DT_DIR && de->d_type != DT_REG) continue;
@@ -347,7 +350,9 @@ int HostDrive::remove_directory(const pc::DosPath& path) {
     HostEntry e;
     const int r = find(path, path.depth, &e);
     if (r < 0) return r == -pc::kDosFileNotFound ? -pc::kDosPathNotFound : r;
-    // A linked directory is not removed through its link.
+    // A linked directory is not removed through its link. A temporary left
+    // by a killed process is no entry of the directory: it does not keep it.
+    remove_stale_temporaries(e.path);
     if (::rmdir(e.path.c_str()) < 0) return dos_error(errno, pc::kDosPathNotFound);
     return 0;
 }
@@ -488,6 +493,108 @@ int HostDrive::close(int file) {
     if (it == open_files_.end()) return -pc::kDosInvalidHandle;
     open_files_.erase(it);
     ::close(file);
+    return 0;
+}
+
+// ---- Temporaries --------------------------------------------------------
+
+int HostDrive::target_of(const pc::DosPath& path, std::string* target, bool* exists) {
+    HostEntry e;
+    int r = find(path, path.depth, &e);
+    if (r == 0) {
+        if (e.entry.attribute & pc::kAttrDirectory) return -pc::kDosAccessDenied;
+        *target = e.real_path;
+        *exists = true;
+        return 0;
+    }
+    if (r != -pc::kDosFileNotFound) return r;
+    std::string parent;
+    r = parent_of(path, &parent);
+    if (r < 0) return r;
+    *target = parent + "/" + path.part[path.depth - 1];
+    *exists = false;
+    return 0;
+}
+
+HostDrive::Temporary* HostDrive::temporary(int number) {
+    for (Temporary& t : temporaries_) {
+        if (t.number == number) return &t;
+    }
+    return nullptr;
+}
+
+void HostDrive::forget_temporary(int number) {
+    for (auto it = temporaries_.begin(); it != temporaries_.end(); ++it) {
+        if (it->number != number) continue;
+        untrack_temporary(it->slot);
+        temporaries_.erase(it);
+        return;
+    }
+}
+
+int HostDrive::create_temporary(const pc::DosPath& path, int* number) {
+    std::string target;
+    bool exists = false;
+    const int r = target_of(path, &target, &exists);
+    if (r < 0) return r;
+    const std::string directory = target.substr(0, target.rfind('/'));
+    remove_stale_temporaries(directory.empty() ? "/" : directory);
+    static unsigned next = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string host_path = (directory.empty() ? "" : directory) + "/" + temporary_name(++next);
+        int fd = ::open(host_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0666);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) return dos_error(errno, pc::kDosPathNotFound);
+        const int slot = track_temporary(host_path);
+        if (slot < 0) {
+            ::close(fd);
+            ::unlink(host_path.c_str());
+            return -pc::kDosTooManyOpenFiles;
+        }
+        open_files_.push_back(fd);
+        *number = static_cast<int>(next);
+        temporaries_.push_back(Temporary{*number, host_path, slot});
+        return fd;
+    }
+    return -pc::kDosAccessDenied;
+}
+
+// A file replaced keeps its permissions (and, for the superuser, its
+// owner), as one emptied and written again would. A new name must still be
+// free on the host: whatever else stands there is left alone.
+int HostDrive::rename_temporary(int number, const pc::DosPath& path) {
+    const Temporary* t = temporary(number);
+    if (!t) return -pc::kDosFileNotFound;
+    std::string target;
+    bool exists = false;
+    const int r = target_of(path, &target, &exists);
+    if (r < 0) return r;
+    if (exists) {
+        struct stat st;
+        if (::stat(target.c_str(), &st) == 0) {
+            if (geteuid() == 0 && ::chown(t->path.c_str(), st.st_uid, st.st_gid) != 0) {
+                // the file is still the superuser's, which is no reason to fail
+            }
+            ::chmod(t->path.c_str(), st.st_mode & 07777);
+        }
+        if (::rename(t->path.c_str(), target.c_str()) < 0) return dos_error(errno, pc::kDosPathNotFound);
+    } else {
+        int moved = ::renameat2(AT_FDCWD, t->path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+        if (moved < 0 && errno == EINVAL) {  // a file system without the flag: look first
+            struct stat st;
+            moved = ::lstat(target.c_str(), &st) == 0 ? (errno = EEXIST, -1) : ::rename(t->path.c_str(), target.c_str());
+        }
+        if (moved < 0) return dos_error(errno == EEXIST ? EACCES : errno, pc::kDosPathNotFound);
+    }
+    forget_temporary(number);
+    return 0;
+}
+
+int HostDrive::remove_temporary(int number) {
+    const Temporary* t = temporary(number);
+    if (!t) return -pc::kDosFileNotFound;
+    ::unlink(t->path.c_str());
+    forget_temporary(number);
     return 0;
 }
 

@@ -46,8 +46,18 @@ public:
     int remove_directory(const pc::DosPath& path) override;
     int remove_file(const pc::DosPath& path) override;
     int set_read_only(const pc::DosPath& path, bool read_only) override;
+    // Temporaries (host/temporary_files.h) in the directory of the file
+    // they replace, which for a link is the directory of what it stands for.
+    int create_temporary(const pc::DosPath& path, int* number) override;
+    int rename_temporary(int number, const pc::DosPath& path) override;
+    int remove_temporary(int number) override;
 
 private:
+    struct Temporary {
+        int number;
+        std::string path;  // host path
+        int slot;          // in the process's tracking table
+    };
     // One entry of a host directory that belongs to the drive.
     struct HostEntry {
         std::string host_name;
@@ -99,6 +109,10 @@ private:
     // The real path of the directory that is to hold path's last part.
     int parent_of(const pc::DosPath& path, std::string* directory);
     bool is_open(int file) const;
+    // The host file that path names, or would name once made.
+    int target_of(const pc::DosPath& path, std::string* target, bool* exists);
+    Temporary* temporary(int number);
+    void forget_temporary(int number);
     std::string root_;   // real path of the drive's directory
     std::string label_;
     // Per host directory: host name -> DOS name.
@@ -106,6 +120,7 @@ private:
     std::map<std::string, Scan> scans_;  // per host directory, the latest few
     uint64_t scan_clock_ = 0;
     std::vector<int> open_files_;
+    std::vector<Temporary> temporaries_;
 };
 
 // The set of drives and the DOS over them: what the host part of the

@@ -15,6 +15,7 @@ Dos::Dos() : serial_(new_serial()) {}
 
 Dos::~Dos() {
     for (int h = kFirstFileHandle; h < kHandles; ++h) close(h);
+    for (const Temporary& t : temporaries_) t.store->remove_temporary(t.number);
 }
 
 void Dos::mount(int drive, DriveStore* store) {

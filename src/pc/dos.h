@@ -56,6 +56,12 @@ public:
     int set_file_time(int handle, uint16_t time, uint16_t date);
     int open_handles() const;
 
+    // Temporaries, one per target path: created beside the target, then
+    // renamed over it or deleted (see pc.h).
+    int create_temporary(const char* path);
+    int rename_temporary(const char* path);
+    int delete_temporary(const char* path);
+
     // Directory search; the search's state lives in found->reserved.
     int find_first(const char* pattern, uint8_t attribute_mask, FindData* found);
     int find_next(FindData* found);
@@ -73,6 +79,13 @@ private:
         int file = -1;
         uint8_t mode = 0;
     };
+    struct Temporary {
+        DriveStore* store = nullptr;
+        int drive = 0;
+        DosPath target;
+        int number = -1;  // the store's
+        int handle = -1;  // -1 once closed
+    };
     // One directory's entries as a search saw them, with "." and "..".
     struct Listing {
         uint16_t id = 0;
@@ -86,6 +99,8 @@ private:
     int resolve_search(const char* text, int* drive, DosPath* directory, char pattern[kFcbNameSize]) const;
     // An existing entry at a path that must name something below the root.
     int stat_entry(const char* text, int* drive, DosPath* path, DriveEntry* entry);
+    // Takes the temporary of a path out of the table: false when it has none.
+    bool take_temporary(const char* text, Temporary* taken);
     Handle* handle(int number);
     int take_handle(DriveStore* store, int file, uint8_t mode);
 
@@ -98,6 +113,7 @@ private:
     Drive drives_[kDrives];
     int current_drive_ = 2;
     Handle handles_[kHandles];
+    std::vector<Temporary> temporaries_;
 
     // Searched directories get a number for the run, as a directory's first
     // cluster identifies it on a real disk; the search keeps that number.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pc/dos_names.h"
+#include "pc/pc.h"
 
 namespace pc {
 
@@ -76,6 +77,28 @@ public:
     virtual int remove_directory(const DosPath& path) = 0;
     virtual int remove_file(const DosPath& path) = 0;
     virtual int set_read_only(const DosPath& path, bool read_only) = 0;
+
+    // Temporaries: a new file beside path (which need not exist yet), under
+    // a name of the store's own that list and stat never show. The result is
+    // a file as create gives it, and *number the store's number for the
+    // temporary until it is renamed or removed. A store without them
+    // refuses.
+    virtual int create_temporary(const DosPath& path, int* number) {
+        (void)path;
+        *number = -1;
+        return -kDosInvalidFunction;
+    }
+    // The temporary (its file closed) takes path's place at once, replacing
+    // the file there with the permissions that file had.
+    virtual int rename_temporary(int number, const DosPath& path) {
+        (void)number;
+        (void)path;
+        return -kDosInvalidFunction;
+    }
+    virtual int remove_temporary(int number) {
+        (void)number;
+        return -kDosInvalidFunction;
+    }
 };
 
 }  // namespace pc

@@ -67,6 +67,9 @@ int Dos::close(int number) {
     if (!h) return -kDosInvalidHandle;
     const int r = h->store->close(h->file);
     *h = Handle{};
+    for (Temporary& t : temporaries_) {
+        if (t.handle == number) t.handle = -1;
+    }
     return r < 0 ? r : 0;
 }
 

@@ -59,6 +59,21 @@ int dos_create(const char* path, uint8_t attribute) {
     return d ? d->create(path, attribute) : -kDosAccessDenied;
 }
 
+int dos_create_temporary(const char* path) {
+    Dos* d = dos();
+    return d ? d->create_temporary(path) : -kDosAccessDenied;
+}
+
+int dos_rename_temporary(const char* path) {
+    Dos* d = dos();
+    return d ? d->rename_temporary(path) : -kDosFileNotFound;
+}
+
+int dos_delete_temporary(const char* path) {
+    Dos* d = dos();
+    return d ? d->delete_temporary(path) : -kDosFileNotFound;
+}
+
 int dos_open(const char* path, uint8_t mode) {
     Dos* d = dos();
     return d ? d->open(path, mode) : -kDosFileNotFound;

@@ -178,6 +178,23 @@ int dos_make_directory(const char* path);    // AH=39h
 int dos_remove_directory(const char* path);  // AH=3Ah
 int dos_delete(const char* path);            // AH=41h; refused for a read-only file
 int dos_create(const char* path, uint8_t attribute);  // AH=3Ch: handle; truncates
+// A file written from a transfer goes under a temporary name beside its
+// target and takes the target's place only once it is whole, so that the
+// target stays as it was until then. The temporary belongs to its target's
+// path; no directory search lists it and no path reaches it.
+// AH=5Ah in spirit: creates the temporary of path (a handle open for reading
+// and writing); refused as dos_create would refuse path (a directory or a
+// read-only file of that name, no such directory), and while path already
+// has a temporary.
+int dos_create_temporary(const char* path);
+// AH=56h in spirit: the temporary of path takes its place at once,
+// replacing the file of that name (its handle is closed first if still
+// open). Refused when a directory or a read-only file stands there by now;
+// the temporary is then gone all the same.
+int dos_rename_temporary(const char* path);
+// Closes (if still open) and deletes the temporary of path; path stays as
+// it was.
+int dos_delete_temporary(const char* path);
 int dos_open(const char* path, uint8_t mode);         // AH=3Dh: handle
 int dos_close(int handle);                            // AH=3Eh
 int dos_read(int handle, void* buffer, uint16_t count);         // AH=3Fh: bytes read

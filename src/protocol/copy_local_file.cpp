@@ -2,6 +2,7 @@
 #include "pc/pc.h"
 #include "protocol/block_streams.h"
 #include "protocol/file_exchanges.h"
+#include "protocol/target_file.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ int copy_local_file(const char* target_path, const char* source_path) {
     if (same_path(target_path, source_path)) return -1;
     const int source = pc::dos_open(source_path, pc::kOpenRead);
     if (source < 0) return -1;
-    const int target = pc::dos_create(target_path, 0);
+    const int target = open_target(target_path);
     if (target < 0) {
         pc::dos_close(source);
         return -1;
@@ -44,8 +45,11 @@ int copy_local_file(const char* target_path, const char* source_path) {
     if (result == 0) copy_file_time(source, target);
     pc::dos_close(source);
     pc::dos_close(target);
-    // A copy that is not whole is no copy: its part goes, so that nothing
-    // passes for the file.
-    if (result < 0) pc::dos_delete(target_path);
-    return result;
+    // A copy that is not whole is no copy: its part goes, and the target
+    // stays as it was.
+    if (result < 0) {
+        abandon_target(target_path);
+        return -1;
+    }
+    return commit_target(target_path);
 }

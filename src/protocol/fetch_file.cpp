@@ -6,6 +6,7 @@
 #include "protocol/file_exchanges.h"
 #include "protocol/link_commands.h"
 #include "protocol/path_text.h"
+#include "protocol/target_file.h"
 #include "protocol/transfer_window.h"
 #include "screen/dialogs.h"
 
@@ -36,7 +37,7 @@ int receive_size_line(char* text) {
 }  // namespace
 
 void fetch_file(const char* target_path, const char* name) {
-    const int file = pc::dos_create(target_path, 0);
+    const int file = open_target(target_path);
     if (file < 0) {
         link_send_byte(NAK);
         show_cant_open(target_path);
@@ -49,7 +50,7 @@ void fetch_file(const char* target_path, const char* name) {
     if (receive_size_line(size) < 0 || parse_size_text(size, &length) < 0) {
         link_send_byte(NAK);
         pc::dos_close(file);
-        pc::dos_delete(target_path);
+        abandon_target(target_path);
         show_remote_cant_find(name);
         return;
     }
@@ -60,8 +61,11 @@ void fetch_file(const char* target_path, const char* name) {
     // and time, or a stream of another length than the size line said (the
     // two sides disagreed on a block's verdict): the target is not whole.
     const bool whole = received == 0 && stream_received_total() == length;
-    if (finish_received_file(file, target_path) < 0 || !whole) {
-        pc::dos_delete(target_path);
+    const bool finished = finish_received_file(file, target_path) == 0;
+    if (!finished || !whole) {
+        abandon_target(target_path);
+        show_not_received_correctly(target_path);
+    } else if (commit_target(target_path) < 0) {
         show_not_received_correctly(target_path);
     }
 }

@@ -11,7 +11,9 @@ constexpr int kNameLineSize = 30;
 // then erased).
 int put_file(const char* source_path, const char* target_path);
 // Shows its own messages: the target that cannot be created, the file the
-// remote cannot find, a stream given up (the incomplete target removed).
+// remote cannot find, a stream given up (nothing of it kept, an older
+// target as it was). The file takes the target's place only when whole.
 void fetch_file(const char* target_path, const char* name);
 void send_print_data(const char* source_path);
+// -1 when the copy is not whole; an older target then stays as it was.
 int copy_local_file(const char* target_path, const char* source_path);

@@ -7,6 +7,7 @@
 #include "protocol/link_commands.h"
 #include "protocol/request_handlers.h"
 #include "protocol/request_waits.h"
+#include "protocol/target_file.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ void request_dispatch() {
     if (mark != '?') return;
     int letter = request_receive_byte();
     while (letter >= 0) {
+        if (letter != 'f') forget_given_up_target();  // only the erase right after the put takes it
         if (serve_letter(letter) < 0) close_busy_window();
         letter = take_fresh_request();
     }

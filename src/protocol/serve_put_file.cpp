@@ -1,5 +1,6 @@
-// Copy local to remote, the serving side: the file created at the path
-// received, its blocks stored, its date and time set.
+// Copy local to remote, the serving side: the file received for the path
+// received, its blocks stored, its date and time set, and then put in the
+// path's place.
 #include "link/pacing.h"
 #include "link/uart_driver.h"
 #include "pc/pc.h"
@@ -9,12 +10,13 @@
 #include "protocol/path_line.h"
 #include "protocol/path_text.h"
 #include "protocol/request_handlers.h"
+#include "protocol/target_file.h"
 
 namespace {
 
 // The requester fell silent inside the file: what it sent is no file.
 int abandon_file(const char* path) {
-    pc::dos_delete(path);
+    abandon_target(path);
     return -1;
 }
 
@@ -27,7 +29,7 @@ int serve_put_file() {
     if (got != PathLine::kPath) return result_without_path(got);
     char name[kLineBufferSize];
     path_name_text(path, name, sizeof name);
-    const int file = pc::dos_create(path, 0);
+    const int file = open_target(path);
     if (file < 0) {
         link_send_byte(NAK);
         return 0;
@@ -36,12 +38,20 @@ int serve_put_file() {
     pacing_delay();
     link_send_crlf();
     link_send_line(name);
-    // A stream the requester gave up is erased by the requester itself.
-    if (serve_blocks_to_file(file) == kStreamSenderSilent) {
+    const int streamed = serve_blocks_to_file(file);
+    if (streamed == kStreamSenderSilent) {
         pc::dos_close(file);
         return abandon_file(path);
     }
     if (finish_received_file(file, path) < 0) return abandon_file(path);
+    // A stream the requester gave up is no file; the requester erases the
+    // target next, which is to leave an older file there as it is.
+    if (streamed < 0) {
+        abandon_target(path);
+        remember_given_up_target(path);
+    } else {
+        commit_target(path);
+    }
     link_send_byte(ACK);
     return 0;
 }

@@ -90,6 +90,11 @@ TEST_P(CopyOntoFullDisk, CopyThatDoesNotFitLeavesNothingBehind) {
     EXPECT_EQ(copy_local_file("D:\\DST.BIN", "C:\\SRC.BIN"), fits ? 0 : -1);
     if (fits) {
         EXPECT_EQ(bytes(d_.contents("DST.BIN")), content);
+        EXPECT_EQ(d_.names(), (std::vector<std::string>{"DST.BIN", "KEEP.TXT"}));
+    } else if (GetParam().target_was_there) {
+        // The older file stays as it was, and no part of the copy is left.
+        EXPECT_EQ(d_.names(), (std::vector<std::string>{"DST.BIN", "KEEP.TXT"}));
+        EXPECT_EQ(d_.contents("DST.BIN"), "old");
     } else {
         EXPECT_EQ(d_.names(), (std::vector<std::string>{"KEEP.TXT"}));
     }

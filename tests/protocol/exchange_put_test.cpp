@@ -238,6 +238,47 @@ TEST_F(ServePutTest, ExistingFileIsTruncatedAndRejectedBlockTakenOnResend) {
     EXPECT_EQ(c_.contents("OLD.TXT"), "new content");
 }
 
+// The requester gives the stream up (the marker right after a rejected
+// block) and erases the target next, as it does after any given-up put: the
+// older file stays, only a later erase removes it, and no part of the stream
+// is left.
+TEST_F(ServePutTest, GivenUpStreamLeavesTheOlderFileThroughTheEraseAfterIt) {
+    c_.file("OLD.TXT", "older content");
+    const Bytes content = bytes("new content");
+    request("c:/old.txt", "old.txt");
+    peer_sends_block(peer(), content, {}, {}, static_cast<uint16_t>(checksum(content) + 1), false);
+    finish(kSourceTimeBytes);
+    serve();
+    expect_in_step();
+    EXPECT_EQ(c_.names(), std::vector<std::string>{"OLD.TXT"});
+    EXPECT_EQ(c_.contents("OLD.TXT"), "older content");
+
+    for (int erase = 0; erase < 2; ++erase) {
+        peer().inject(bytes("\x1b?f"));
+        peer().expect(one(ACK)).reply(line("c:/old.txt")).expect(one(ACK) + one(ACK));
+        serve();
+        expect_in_step();
+        EXPECT_EQ(c_.exists("OLD.TXT"), erase == 0) << "after erase " << erase + 1;
+    }
+    EXPECT_TRUE(c_.names().empty());
+}
+
+TEST_F(ServePutTest, EraseAfterAnotherRequestRemovesTheOlderFile) {
+    c_.file("OLD.TXT", "older content");
+    const Bytes content = bytes("new content");
+    request("C:/OLD.TXT", "OLD.TXT");
+    peer_sends_block(peer(), content, {}, {}, static_cast<uint16_t>(checksum(content) + 1), false);
+    finish(kSourceTimeBytes);
+    serve();
+    for (const char* erased : {"C:/OTHER.TXT", "C:/OLD.TXT"}) {
+        peer().inject(bytes("\x1b?f"));
+        peer().expect(one(ACK)).reply(line(erased)).expect(one(ACK) + one(ACK));
+        serve();
+        expect_in_step();
+    }
+    EXPECT_TRUE(c_.names().empty());
+}
+
 struct ServeRefusal {
     const char* name;
     std::string path;

@@ -41,6 +41,9 @@ public:
     int remove_directory(const pc::DosPath& p) override { return inner_->remove_directory(p); }
     int remove_file(const pc::DosPath& p) override { return inner_->remove_file(p); }
     int set_read_only(const pc::DosPath& p, bool on) override { return inner_->set_read_only(p, on); }
+    int create_temporary(const pc::DosPath& p, int* number) override { return inner_->create_temporary(p, number); }
+    int rename_temporary(int number, const pc::DosPath& p) override { return inner_->rename_temporary(number, p); }
+    int remove_temporary(int number) override { return inner_->remove_temporary(number); }
 
 private:
     pc::DriveStore* inner_;
