@@ -20,6 +20,7 @@
 #include "link/pacing.h"
 #include "link/uart_driver.h"
 #include "pc/machine.h"
+#include "protocol/block_streams.h"
 #include "screen/colour_scheme.h"
 #include "screen/levels.h"
 

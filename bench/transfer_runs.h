@@ -13,6 +13,7 @@
 #include "bench_basics.h"
 #include "process_cpu.h"
 #include "protocol/file_exchanges.h"
+#include "protocol/requests.h"
 #include "protocol/link_commands.h"
 #include "requester.h"
 #include "zanthir_on_pty.h"
@@ -25,11 +26,11 @@ namespace bench {
 inline void report_difference(int result, const std::string& received, const std::string& sent) {
     size_t at = 0;
     while (at < received.size() && at < sent.size() && received[at] == sent[at]) ++at;
-    std::fprintf(stderr, "bench: put_file gave %d; %zu of %zu bytes received, the first difference at %zu\n", result,
+    std::fprintf(stderr, "bench: request_put_file gave %d; %zu of %zu bytes received, the first difference at %zu\n", result,
                  received.size(), sent.size(), at);
 }
 
-// One batch with one put_file, as the copy command sends it; the serving
+// One batch with one put-file request, as the copy command sends it; the serving
 // zanthir's process is measured over the same time.
 inline Measure put_to_zanthir(Requester& requester, const std::string& server_port, const std::string& server_drive,
                               int method, const std::string& content, const std::string& trace = "") {
@@ -48,7 +49,7 @@ inline Measure put_to_zanthir(Requester& requester, const std::string& server_po
     const double start = now();
     link_send_text(CMD_BATCH_BEGIN);
     link_receive_byte();
-    const int result = put_file("C:/BIG.BIN", "C:/BIG.BIN");
+    const int result = request_put_file("C:/BIG.BIN", "C:/BIG.BIN").done() ? 0 : -1;
     link_send_text(CMD_BATCH_END);
     link_receive_byte();
     m.seconds = now() - start;

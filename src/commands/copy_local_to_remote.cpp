@@ -1,13 +1,13 @@
 // Copy, Local to Remote: the tagged files of a local directory stored in a
-// directory of the other machine, one put_file each inside one batch.
+// directory of the other machine, one put-file request each inside one
+// batch.
 #include "commands/built_path.h"
 #include "commands/copy_commands.h"
 #include "commands/copy_ends.h"
-#include "commands/remote_batch.h"
 #include "files/file_list.h"
 #include "files/selection.h"
 #include "link/pacing.h"
-#include "protocol/file_exchanges.h"
+#include "protocol/requests.h"
 #include "screen/dialogs.h"
 #include "screen/levels.h"
 
@@ -22,7 +22,7 @@ void put_one(const CopyEnds& ends, const char* name) {
         show_not_received_correctly(name);
         return;
     }
-    if (put_file(source, target) < 0) show_not_received_correctly(target);
+    if (!request_put_file(source, target).done()) show_not_received_correctly(target);
 }
 
 }  // namespace
@@ -30,12 +30,12 @@ void put_one(const CopyEnds& ends, const char* name) {
 void copy_local_to_remote() {
     CopyEnds ends;
     if (choose_copy_ends(select_source_local, select_target_remote, &ends) < 0) return;
-    begin_batch();
+    request_batch_begin();
     for (int index = 0; index < file_count; ++index) {
         char name[kFileNameSize];
         if (tagged_entry_name(index, name) == 0) put_one(ends, name);
         pacing_delay();
     }
-    end_batch();
+    request_batch_end();
     leave_command_screen();
 }

@@ -7,7 +7,7 @@ void make_dir_local();
 void make_dir_remote();
 void remove_dir_local();
 void remove_dir_remote();
-// The local side of the drive exchange of CMD_GET_TREE and the tree
+// The local side of the tree request's drive exchange and the tree
 // listing: 0 when the remote tree is in the table, -1 when the command is
 // to end (the screen is back at the main menu).
 int fetch_remote_tree(const char* drive_title);

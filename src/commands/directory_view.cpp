@@ -7,7 +7,7 @@
 #include "files/listing_exchange.h"
 #include "files/selection.h"
 #include "files/tree_display.h"
-#include "protocol/link_commands.h"
+#include "protocol/requests.h"
 #include "screen/dialogs.h"
 #include "screen/levels.h"
 
@@ -48,8 +48,8 @@ void directory_remote() {
         char pattern[kSearchPatternSize];
         make_search_pattern(index, pattern);
         show_waiting_for_remote();
-        send_list_request(CMD_LIST_ENTRIES, selected_path, pattern);
-        if (await_file_listing() < 0) break;  // the other machine fell silent
+        // A listing broken off ends the command.
+        if (!request_list_entries(selected_path, pattern, await_file_listing).done()) break;
         if (view_file_list(" D I R  -  Remote File Directory ") == kBrowseEsc) break;
     }
     leave_command_screen();

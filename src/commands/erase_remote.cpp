@@ -1,53 +1,39 @@
 // Erase - Remote: tagged files of a directory on the other machine are
-// deleted there, one CMD_ERASE_FILE each inside one batch, then the tree
+// deleted there, one erase request each inside one batch, then the tree
 // screen comes back for the next directory.
 #include "commands/built_path.h"
 #include "commands/directory_commands.h"
 #include "commands/file_commands.h"
-#include "commands/remote_batch.h"
 #include "files/file_display.h"
 #include "files/file_list.h"
 #include "files/listing_exchange.h"
 #include "files/selection.h"
 #include "files/tree_display.h"
 #include "link/pacing.h"
-#include "link/uart_driver.h"
-#include "protocol/link_commands.h"
+#include "protocol/requests.h"
 #include "screen/dialogs.h"
 #include "screen/levels.h"
 
 namespace {
 
-// One CMD_ERASE_FILE: true when the other machine took the path line and
-// answered after its delete (whatever its outcome), false when the path
-// line got no ACK within 180 ticks.
-bool erase_on_remote(const char* path) {
-    link_send_text(CMD_ERASE_FILE);
-    link_receive_byte();
-    link_send_line(path);
-    if (link_wait_control() != ACK) return false;
-    link_wait_control();  // the answer after the delete
-    return true;
-}
-
 // Every tagged entry of the list, inside a batch that is closed on every
 // way out; the walk stops at the first path the other machine did not take.
 // A path that would not fit is skipped, as a failed delete is.
 void erase_tagged_files() {
-    begin_batch();
+    request_batch_begin();
     for (int index = 0; index < file_count; ++index) {
         char name[kFileNameSize];
         char path[kBuiltPathSize];
         if (tagged_entry_name(index, name) == 0 && build_path(path, selected_path, '/', name) == 0) {
             show_erasing(name);
-            if (!erase_on_remote(path)) {
-                end_batch_after_silence();
+            if (!request_erase_file(path).done()) {
+                request_batch_end_after_silence();
                 return;
             }
         }
         pacing_delay();
     }
-    end_batch();
+    request_batch_end();
 }
 
 }  // namespace
@@ -61,8 +47,8 @@ void erase_remote() {
         char pattern[kSearchPatternSize];
         make_search_pattern(tree_index, pattern);
         show_waiting_for_remote();
-        send_list_request(CMD_LIST_FILES, selected_path, pattern);
-        if (await_file_listing() < 0) break;  // the other machine fell silent
+        // A listing broken off ends the command.
+        if (!request_list_files(selected_path, pattern, await_file_listing).done()) break;
         draw_pick_list_frame(" E R A S E  F I L E  -  Remote File Directory ");
         if (file_count < 1) {
             show_no_files_found();

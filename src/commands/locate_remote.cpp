@@ -4,12 +4,11 @@
 #include "commands/directory_commands.h"
 #include "commands/file_commands.h"
 #include "commands/locate_search.h"
-#include "commands/remote_batch.h"
 #include "files/file_list.h"
 #include "files/listing_exchange.h"
 #include "files/selection.h"
 #include "files/tree_table.h"
-#include "protocol/link_commands.h"
+#include "protocol/requests.h"
 #include "screen/dialogs.h"
 #include "screen/levels.h"
 #include "screen/text.h"
@@ -22,8 +21,7 @@ SearchEnd search_remote_tree(const char* name, LocatePage* page) {
     for (int t = 0; t < tree_count; ++t) {
         char pattern[kSearchPatternSize];
         if (locate_pattern(t, name, pattern) < 0) continue;
-        send_list_request(CMD_LIST_FILES_QUIET, selected_path, pattern);
-        if (await_file_listing_quiet() < 0) return kSilent;
+        if (!request_list_files_quiet(selected_path, pattern, await_file_listing_quiet).done()) return kSilent;
         if (show_matches(name, page) < 0) return kStopped;
     }
     return kSearched;
@@ -40,13 +38,13 @@ void locate_remote() {
     clear_screen();
     if (fetch_remote_tree(" Locate File - Remote Drive ") < 0) return;
     show_search_window(name);
-    begin_batch();
+    request_batch_begin();
     LocatePage page;
     const SearchEnd end = search_remote_tree(name, &page);
     if (end == kSilent) {
-        end_batch_after_silence();
+        request_batch_end_after_silence();
     } else {
-        end_batch();
+        request_batch_end();
         if (end == kSearched) finish_locate(name, page);
     }
     leave_command_screen();

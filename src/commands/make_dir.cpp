@@ -2,11 +2,10 @@
 // operator, inside the one chosen on the tree screen.
 #include "commands/built_path.h"
 #include "commands/directory_commands.h"
-#include "commands/directory_request.h"
 #include "commands/name_entry.h"
 #include "files/selection.h"
 #include "pc/pc.h"
-#include "protocol/link_commands.h"
+#include "protocol/requests.h"
 #include "screen/dialogs.h"
 #include "screen/levels.h"
 
@@ -38,7 +37,7 @@ void make_dir_local() {
 void make_dir_remote() {
     char path[kBuiltPathSize];
     if (select_make_dir_remote() >= 0 && new_directory_path(path) == 0) {
-        if (!directory_request(CMD_MAKE_DIR, path)) show_unable_to_make_dir();
+        if (!request_make_dir(path).done()) show_unable_to_make_dir();
     }
     leave_command_screen();
 }

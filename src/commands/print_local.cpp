@@ -3,13 +3,12 @@
 // inside one batch, on the other machine's.
 #include "commands/built_path.h"
 #include "commands/print_commands.h"
-#include "protocol/commands_hooks.h"
+#include "commands/print_local_file.h"
 #include "commands/print_start.h"
-#include "commands/remote_batch.h"
 #include "files/file_list.h"
 #include "files/selection.h"
 #include "link/pacing.h"
-#include "protocol/file_exchanges.h"
+#include "protocol/requests.h"
 #include "screen/dialogs.h"
 #include "screen/levels.h"
 
@@ -32,6 +31,8 @@ void print_tagged_files(void (*print)(const char* path)) {
 
 void print_here(const char* path) { print_local_file(path); }
 
+void print_there(const char* path) { request_print_data(path); }
+
 }  // namespace
 
 void print_local_to_local() {
@@ -41,9 +42,9 @@ void print_local_to_local() {
 
 void print_local_to_remote() {
     if (start_printing(select_print_local)) {
-        begin_batch();
-        print_tagged_files(send_print_data);
-        end_batch();
+        request_batch_begin();
+        print_tagged_files(print_there);
+        request_batch_end();
     }
     leave_command_screen();
 }

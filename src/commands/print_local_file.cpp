@@ -1,8 +1,10 @@
-#include "protocol/commands_hooks.h"
+#include "commands/print_local_file.h"
 
 #include "pc/pc.h"
 #include "protocol/block_streams.h"
-#include "screen/printer.h"
+#include "printer/printer.h"
+#include "protocol/request_handlers.h"
+#include "protocol/request_server.h"
 
 namespace {
 constexpr int kFormFeed = 0x0C;
@@ -20,4 +22,8 @@ int print_local_file(const char* path) {
     printer_put_char(kFormFeed);
     pc::dos_close(file);
     return 0;
+}
+
+void register_command_handlers() {
+    register_request_handler('d', [] { return serve_print_file(print_local_file); });
 }

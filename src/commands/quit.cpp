@@ -2,7 +2,7 @@
 #include "commands/quit.h"
 
 #include "commands/frame_hooks.h"
-#include "protocol/link_commands.h"
+#include "protocol/requests.h"
 #include "screen/dialogs.h"
 #include "screen/key_input.h"
 #include "screen/levels.h"
@@ -28,8 +28,7 @@ void quit_local() {
 void quit_remote() {
     show_exit_remote_question();
     if (confirmed(13, 53)) {
-        link_send_text(CMD_QUIT);
-        if (link_wait_any() == -1) show_remote_not_connected();
+        if (request_quit().outcome == Outcome::kSilent) show_remote_not_connected();
     }
     leave_command_screen();
 }

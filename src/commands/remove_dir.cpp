@@ -2,10 +2,9 @@
 // tree screen is removed (the disk refuses one that is not empty, a
 // drive's root and the current directory).
 #include "commands/directory_commands.h"
-#include "commands/directory_request.h"
 #include "files/selection.h"
 #include "pc/pc.h"
-#include "protocol/link_commands.h"
+#include "protocol/requests.h"
 #include "screen/dialogs.h"
 #include "screen/levels.h"
 
@@ -21,7 +20,7 @@ void remove_dir_local() {
 void remove_dir_remote() {
     if (select_remove_dir_remote() >= 0) {
         show_removing_directory(selected_path);
-        if (!directory_request(CMD_REMOVE_DIR, selected_path)) show_unable_to_remove_dir();
+        if (!request_remove_dir(selected_path).done()) show_unable_to_remove_dir();
     }
     leave_command_screen();
 }

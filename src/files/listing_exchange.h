@@ -1,10 +1,8 @@
-// Tree and file listings over the link: BEL, groups of lines in NAK
-// lock-step, a trailing group and the end-of-listing line.
+// Tree and file listings over the link, from and into this folder's tree
+// table and file list (the line steps are protocol/listing_lines.h).
 #pragma once
 
-#include <cstdint>
-
-constexpr uint8_t BEL = 0x07;
+#include "protocol/listing_lines.h"
 
 // The serving side: the whole tree table or file list, at most 999 entries
 // so that with the trailing group no more than 1,000 groups go out (a peer

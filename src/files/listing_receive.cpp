@@ -4,9 +4,9 @@
 // that does not fit the table is read in step and dropped as well.
 #include "files/file_list.h"
 #include "files/listing_exchange.h"
-#include "files/listing_lines.h"
 #include "files/tree_table.h"
 #include "protocol/link_commands.h"
+#include "protocol/listing_lines.h"
 #include "screen/dialogs.h"
 
 namespace {

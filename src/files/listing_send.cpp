@@ -5,11 +5,9 @@
 
 #include "files/file_list.h"
 #include "files/listing_exchange.h"
-#include "files/listing_lines.h"
 #include "files/tree_table.h"
-#include "link/uart_driver.h"
 #include "pc/pc.h"
-#include "protocol/link_commands.h"
+#include "protocol/listing_lines.h"
 
 namespace {
 
@@ -22,12 +20,6 @@ int send_number(int32_t value) {
     char text[16];
     std::snprintf(text, sizeof text, "%ld", static_cast<long>(value));
     return send_listing_line(text);
-}
-
-// BEL, then the receiver's first NAK.
-int start_listing() {
-    link_send_byte(BEL);
-    return link_wait_byte(kControlWaitTicks) < 0 ? -1 : 0;
 }
 
 int send_tree_group(int index, const TreeEntry& entry) {

@@ -19,14 +19,10 @@ int prompt_local_drive(const char* drive_title);
 int prompt_remote_drive(char current_letter, const char* drive_title);
 // 0, or -1 for cancel: the drive prompt, then the scan of that drive's tree.
 int choose_local_drive(const char* drive_title);
-// The local side of the drive exchange of CMD_GET_TREE, then the tree
-// listing into the tree table: 0, or -1 (Esc at the prompt, no answer within
-// 55 ticks, the drive not ready there, or the listing broken off).
+// The drive exchange of the tree request, then the tree listing into the
+// tree table: 0, or -1 (Esc at the prompt, no answer within 55 ticks, the
+// drive not ready there, or the listing broken off).
 int receive_remote_tree(const char* drive_title);
-// A list request (CMD_LIST_ENTRIES, CMD_LIST_FILES or CMD_LIST_FILES_QUIET)
-// with its directory and pattern lines, each answer awaited without limit;
-// the listing itself follows.
-void send_list_request(const char* command, const char* directory, const char* pattern);
 
 // Selection results: the chosen tree index (0 = root, selected_path then
 // shortened to the drive name), or -1.

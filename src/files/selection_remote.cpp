@@ -2,39 +2,30 @@
 #include "files/file_list.h"
 #include "files/listing_exchange.h"
 #include "files/selection.h"
-#include "link/uart_driver.h"
-#include "protocol/link_commands.h"
+#include "protocol/requests.h"
 #include "screen/dialogs.h"
 
-int receive_remote_tree(const char* drive_title) {
-    link_send_text(CMD_GET_TREE);
-    const int current = link_wait_any();
-    if (current < 0) {
-        show_remote_not_connected();
-        return -1;
-    }
-    const int letter = prompt_remote_drive(static_cast<char>(current), drive_title);
-    if (letter == ESC) {
-        link_send_byte(ESC);
-        return -1;
-    }
-    link_send_byte(letter);
-    if (link_receive_byte() == NAK) {
-        show_drive_not_ready();
-        return -1;
-    }
-    link_send_byte(ACK);
-    show_waiting_for_remote();
-    return receive_tree_listing() < 0 ? -1 : 0;
+namespace {
+
+int choose_remote_drive(char current, const void* drive_title) {
+    return prompt_remote_drive(current, static_cast<const char*>(drive_title));
 }
 
-void send_list_request(const char* command, const char* directory, const char* pattern) {
-    link_send_text(command);
-    link_receive_byte();
-    link_send_line(directory);
-    link_receive_byte();
-    link_send_line(pattern);
-    link_receive_byte();
+int receive_tree_after_waiting() {
+    show_waiting_for_remote();
+    return receive_tree_listing();
+}
+
+}  // namespace
+
+// A listing broken off has been told by its receiver.
+int receive_remote_tree(const char* drive_title) {
+    const RequestResult got =
+        request_get_tree(choose_remote_drive, drive_title, receive_tree_after_waiting);
+    if (got.done()) return 0;
+    if (got.outcome == Outcome::kSilent && got.reason == Reason::kNone) show_remote_not_connected();
+    if (got.outcome == Outcome::kRefused) show_drive_not_ready();
+    return -1;
 }
 
 int choose_remote_directory(const char* drive_title, const char* tree_title) {
@@ -49,8 +40,7 @@ int choose_remote_files(const char* drive_title, const char* tree_title, const c
     char pattern[kSearchPatternSize];
     make_search_pattern(index, pattern);
     show_waiting_for_remote();
-    send_list_request(CMD_LIST_FILES, selected_path, pattern);
-    if (await_file_listing() < 0) return -1;
+    if (!request_list_files(selected_path, pattern, await_file_listing).done()) return -1;
     if (pick_tagged_files(list_title) < 0) return -1;
     return index;
 }

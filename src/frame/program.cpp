@@ -3,12 +3,15 @@
 
 #include <new>
 
+#include "commands/exchange_screens.h"
 #include "commands/main_menu.h"
+#include "frame/request_table.h"
 #include "frame/settings.h"
 #include "frame/start_state.h"
 #include "link/pacing.h"
 #include "link/uart_driver.h"
 #include "pc/pc.h"
+#include "protocol/block_streams.h"
 #include "protocol/request_server.h"
 #include "screen/colour_scheme.h"
 #include "screen/levels.h"
@@ -43,7 +46,9 @@ void record_start_directory() {
 }  // namespace
 
 void program_start() {
+    install_request_handlers();
     take_date_time_buffer();
+    show_exchanges_on_screens();
     init_colour_scheme();
     record_start_directory();
     save_cursor(kProgramSlot);

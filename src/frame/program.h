@@ -2,11 +2,10 @@
 #pragma once
 
 // The routines of the frame that lower folders call are declared in their
-// hook headers: program_exit and the date-and-time buffer (protocol),
-// escape_intercept and options_menu (commands), link_keyboard_check (link).
+// hook headers: program_exit, escape_intercept and options_menu (commands),
+// link_keyboard_check (link).
 #include "commands/frame_hooks.h"
 #include "link/keyboard_hook.h"
-#include "protocol/frame_hooks.h"
 
 // Program entry: start-up, then the main loop, which never returns.
 [[noreturn]] void program_main();

@@ -3,7 +3,9 @@
 // screen's values again.
 #include "frame/program_state.h"
 
+#include "commands/exchange_screens.h"
 #include "commands/main_menu.h"
+#include "frame/request_table.h"
 #include "frame/settings.h"
 #include "files/file_list.h"
 #include "files/selected_path.h"
@@ -41,10 +43,12 @@ void reset_program_state() {
     reset_line_evidence();
     forget_given_up_target();
     reset_busy_window();
+    install_request_handlers();
     reset_tree_table();
     reset_file_list();
     reset_selected_path();
     reset_main_menu();
+    show_exchanges_on_screens();
     reset_start_state();
     reset_settings();
 }

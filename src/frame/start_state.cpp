@@ -3,7 +3,6 @@
 #include "frame/program.h"
 #include "frame/start_state.h"
 
-uint16_t* date_time_buffer = nullptr;
 char start_directory[kStartDirectorySize] = "";
 
 void reset_start_state() {

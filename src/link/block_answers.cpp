@@ -1,7 +1,6 @@
 #include "link/block_answers.h"
 
-#include "link/pacing.h"
-#include "link/protocol_hooks.h"
+#include "link/link_bytes.h"
 #include "link/receive_queue.h"
 #include "link/transfer_uart.h"
 #include "link/uart_driver.h"
@@ -13,11 +12,9 @@ AnswerMark send_byte_answered(uint8_t byte) {
 }
 
 AnswerMark send_word_answered(uint16_t value) {
-    link_send_byte(static_cast<uint8_t>(value >> 8));
-    pacing_delay();
+    link_send_paced(static_cast<uint8_t>(value >> 8));
     const AnswerMark mark = queue_write_index();
-    link_send_byte(static_cast<uint8_t>(value & 0xFF));
-    pacing_delay();
+    link_send_paced(static_cast<uint8_t>(value & 0xFF));
     return mark;
 }
 

@@ -6,25 +6,34 @@
 
 constexpr int kBlockSize = 16384;
 
+// The results below are named. -1 is the plain failure, as everywhere;
+// every other result has a value of its own (the streams' too), so that
+// one read in the wrong place is not taken for another.
+
+// A shown transfer's running total (link/running_total.h), told while the
+// data move; nullptr for a transfer nobody watches.
+class RunningTotal;
+
 // Sender: steps up to the checksum; the caller awaits the verdict (bytes
 // that were waiting before the checksum's last byte went out are dropped).
 // own_method is the method this side announces (the settings' unless the
 // caller asks for Sync). With Sync the echoes are compared with the data:
 // a block that arrived otherwise is sent a checksum that cannot match, so
 // the receiver rejects it.
-// Returns 0, or -1 when the receiver stopped answering after its ACK (180
-// ticks at any step from the agreement to the end signal) or announced a
-// divisor or method the settings do not offer (then before any speed
-// change): the UART is then at command speed with its interrupt on, no
-// checksum was sent, and the block is to be taken as rejected (a receiver
+// kBlockSent when the checksum went out; kBlockUnanswered when the
+// receiver stopped answering after its ACK (180 ticks at any step from the
+// agreement to the end signal): the UART is then at command speed with its
+// interrupt on, no checksum was sent, and the block is to be taken as rejected (a receiver
 // that is still there answers SYN NAK). As on the receiving side, bytes
 // already waiting when a step went out are not taken as its answer.
 // kBlockRefused when the receiver refused the agreement (its SYN NAK came
 // where the ready signal was awaited): that was the block's verdict.
 // The header is sent again while the receiver gives no answer to it (a
 // garbled header), until 180 ticks have passed.
+constexpr int kBlockSent = 0;
+constexpr int kBlockUnanswered = -1;
 constexpr int kBlockRefused = -2;
-int block_send(int length, const uint8_t* data, int16_t own_method);
+int block_send(int length, const uint8_t* data, int16_t own_method, RunningTotal* shown = nullptr);
 // Receiver: scans for SYN SOH or SYN SUB without a time limit; returns SOH
 // or SUB.
 int block_header_wait();
@@ -33,7 +42,7 @@ int block_header_wait();
 // serves, the serving machine also hears ESC ? and such a letter among the
 // bytes ahead of a header as a fresh request from a requester that gave the
 // stream up: kHeaderFreshRequest, with the letter in *fresh_letter.
-constexpr int kHeaderFreshRequest = -2;
+constexpr int kHeaderFreshRequest = -4;
 int block_header_wait_within(int limit_ticks, bool (*request_letter)(int) = nullptr, int* fresh_letter = nullptr);
 struct BlockResult {
     int length;                  // bytes stored in the buffer (0 when none)
@@ -52,7 +61,7 @@ struct BlockResult {
 // where the sender awaits the ready signal). The sender's answers are taken
 // only from bytes that arrive after the step they answer went out: bytes
 // already waiting in the queue then are dropped.
-BlockResult block_receive(uint8_t* buffer);
+BlockResult block_receive(uint8_t* buffer, RunningTotal* shown = nullptr);
 void block_ack();
 void block_nak();
 // Checksum of the last block moved.

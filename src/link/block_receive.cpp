@@ -3,7 +3,7 @@
 #include "link/block_answers.h"
 #include "link/control_bytes.h"
 #include "link/link_settings.h"
-#include "link/protocol_hooks.h"
+#include "link/running_total.h"
 #include "link/block_exchange.h"
 #include "link/transfer_uart.h"
 #include "link/uart_driver.h"
@@ -20,7 +20,7 @@ struct DataResult {
 // Takes every announced byte off the line (never more than kBlockSize:
 // other lengths are refused before the data). With Sync each byte is
 // echoed.
-DataResult receive_data(uint8_t* buffer, int length, bool echo) {
+DataResult receive_data(uint8_t* buffer, int length, bool echo, RunningTotal* shown) {
     DataResult r{0, 0, true};
     for (int i = 0; i < length; ++i) {
         const int waited = i == 0 ? uart_wait_received_within(kFirstDataTicks) : uart_wait_received();
@@ -32,6 +32,7 @@ DataResult receive_data(uint8_t* buffer, int length, bool echo) {
         if (i < kBlockSize) buffer[r.stored++] = byte;
         r.sum = static_cast<uint16_t>(r.sum + byte);
         if (echo) uart_write_data(byte);
+        if (shown != nullptr) shown->moved(i + 1);
     }
     return r;
 }
@@ -44,7 +45,7 @@ constexpr BlockResult kAgreementRefused = {0, false, false, false};
 
 }  // namespace
 
-BlockResult block_receive(uint8_t* buffer) {
+BlockResult block_receive(uint8_t* buffer, RunningTotal* shown) {
     const int length = await_answer_word(send_byte_answered(ACK));
     if (length < 0) return kSenderSilent;
 
@@ -67,7 +68,7 @@ BlockResult block_receive(uint8_t* buffer) {
     enter_transfer_speed(static_cast<uint16_t>(divisor));
     pc::disable_interrupts();
     uart_write_data(kReadySignal);
-    const DataResult data = receive_data(buffer, length, method != kMethodNoSync);
+    const DataResult data = receive_data(buffer, length, method != kMethodNoSync, shown);
     block_checksum = data.sum;
     pc::enable_interrupts();
     leave_transfer_speed_receiver();

@@ -2,10 +2,11 @@
 // data at the agreed speed, the checksum.
 #include "link/block_answers.h"
 #include "link/control_bytes.h"
+#include "link/link_bytes.h"
 #include "link/link_settings.h"
 #include "link/pacing.h"
-#include "link/protocol_hooks.h"
 #include "link/receive_queue.h"
+#include "link/running_total.h"
 #include "link/block_exchange.h"
 #include "link/transfer_uart.h"
 #include "link/uart_driver.h"
@@ -24,11 +25,12 @@ constexpr int kHeaderAnswerTicks = kTransferWaitTicks / kHeaderTries - 1;
 constexpr int kRefusalFollowTicks = 2;
 
 // No Sync: the bytes are streamed as fast as the transmitter takes them.
-int send_streamed(int length, const uint8_t* data, uint16_t* sum) {
+int send_streamed(int length, const uint8_t* data, uint16_t* sum, RunningTotal* shown) {
     for (int i = 0; i < length; ++i) {
         if (uart_wait_transmitter() < 0) return -1;
         uart_write_data(data[i]);
         *sum = static_cast<uint16_t>(*sum + data[i]);
+        if (shown != nullptr) shown->moved(i + 1);
     }
     return 0;
 }
@@ -41,7 +43,7 @@ struct Echoes {
 
 // Sync: each byte waits for the receiver's echo, which is the byte as it
 // arrived there.
-int send_echoed(int length, const uint8_t* data, uint16_t* sum, Echoes* echoes) {
+int send_echoed(int length, const uint8_t* data, uint16_t* sum, Echoes* echoes, RunningTotal* shown) {
     for (int i = 0; i < length; ++i) {
         uart_write_data(data[i]);
         if (uart_wait_received() < 0) return -1;
@@ -49,6 +51,7 @@ int send_echoed(int length, const uint8_t* data, uint16_t* sum, Echoes* echoes) 
         echoes->sum = static_cast<uint16_t>(echoes->sum + echo);
         if (echo != data[i]) echoes->differed = true;
         *sum = static_cast<uint16_t>(*sum + data[i]);
+        if (shown != nullptr) shown->moved(i + 1);
     }
     return 0;
 }
@@ -150,38 +153,39 @@ bool refused_at_agreement(int ready) {
 
 }  // namespace
 
-int block_send(int length, const uint8_t* data, int16_t own_method) {
+int block_send(int length, const uint8_t* data, int16_t own_method, RunningTotal* shown) {
     send_header();
     const AnswerMark length_sent = send_word_answered(static_cast<uint16_t>(length));
 
     // The receiver answers every step at once; one that does not within the
     // time limit has gone.
     const int their_divisor = await_answer_word(length_sent);
-    if (their_divisor < 0) return -1;
+    if (their_divisor < 0) return kBlockUnanswered;
     const int their_method = await_answer_word(send_word_answered(static_cast<uint16_t>(transfer_divisor())));
-    if (their_method < 0) return -1;
+    if (their_method < 0) return kBlockUnanswered;
     const AnswerMark method_sent = send_word_answered(static_cast<uint16_t>(own_method));
     const SenderAgreement agreed =
         agree_as_sender(static_cast<uint16_t>(their_divisor), static_cast<uint16_t>(their_method), own_method);
 
     // The ready signal comes at the transfer speed: only its arrival counts.
     const int ready = await_answer_byte(method_sent);
-    if (ready < 0) return -1;
+    if (ready < 0) return kBlockUnanswered;
     if (refused_at_agreement(ready)) return kBlockRefused;
 
     enter_transfer_speed(static_cast<uint16_t>(agreed.divisor));
     uint16_t sum = 0;
     Echoes echoes;
-    int result = agreed.method == kMethodNoSync ? send_streamed(length, data, &sum) : send_echoed(length, data, &sum, &echoes);
+    int result = agreed.method == kMethodNoSync ? send_streamed(length, data, &sum, shown)
+                                                : send_echoed(length, data, &sum, &echoes, shown);
     block_checksum = sum;
     // The end signal comes at command speed: again only its arrival counts.
     if (result == 0) result = uart_wait_received();
     if (result == 0) uart_read_data();
     leave_transfer_speed_sender();
-    if (result < 0) return -1;
+    if (result < 0) return kBlockUnanswered;
 
     // The verdict follows the receiver's reading of the checksum: anything
     // already waiting is none of it.
     queue_drop_before(send_word_answered(checksum_to_send(sum, echoes, agreed.doubtful)));
-    return 0;
+    return kBlockSent;
 }

@@ -11,30 +11,35 @@
 extern uint8_t block_buffer[kBlockSize + 1];
 
 // Sending streams, from the open file's current position to its end, in
-// blocks whose length follows the verdicts (protocol/block_length.h).
-// 0 when every block was accepted; -1 when the stream was given up: seven
+// blocks whose length follows the verdicts (protocol/block_length.h). A
+// shown stream tells the exchange report (link/exchange_report.h) its state
+// and running total.
+// kStreamDone when every block was accepted; kStreamGivenUp when the stream
+// was given up: seven
 // rejections in a row with no block accepted in between, or a verdict that
 // did not come within 180 ticks (the timed variants). The caller still ends
 // the stream (end-of-data marker and the rest, see finish_sent_file).
-int send_blocks_shown(int file, int attribute);
+constexpr int kStreamDone = 0;
+constexpr int kStreamGivenUp = -1;
+int send_blocks_shown(int file);
 int send_blocks(int file);
 // Waits for each verdict without a time limit (the receiver may be
-// printing); -1 after seven rejections in a row.
+// printing); kStreamGivenUp after seven rejections in a row.
 int send_blocks_untimed(int file);
 
-// Receiving streams, until the end-of-data marker. 0 when the stream ended
-// after an accepted block (or had none); -1 when the sender gave the file
-// up: the marker came right after a rejected block, or no header came
+// Receiving streams, until the end-of-data marker. kStreamDone when the
+// stream ended after an accepted block (or had none); kStreamGivenUp when
+// the sender gave the file up: the marker came right after a rejected block, or no header came
 // within 180 ticks after a block whose sender fell silent. Only accepted
 // blocks are written; the incomplete target is the caller's to remove.
-int receive_blocks_shown(int file, int attribute);
+int receive_blocks_shown(int file);
 int receive_blocks_to_file(int file);
 int receive_blocks_to_printer();
 // The serving machine's receiving streams: as above, but each header is
 // awaited at most 180 ticks, and a sender that falls silent before a
 // block's data ends the stream at once. kStreamSenderSilent when the
 // requester fell silent (the request is then abandoned).
-constexpr int kStreamSenderSilent = -2;
+constexpr int kStreamSenderSilent = -3;
 int serve_blocks_to_file(int file);
 int serve_blocks_to_printer();
 // Bytes of the accepted blocks of the last receiving stream.
@@ -52,6 +57,11 @@ int finish_sent_file(int file);
 // close, and, given the file's path, its read-only attribute cleared.
 // -1 when the date and time did not come within 180 ticks a byte.
 int finish_received_file(int file, const char* path = nullptr);
+
+// The 4-byte date-and-time buffer that a received file's time passes
+// through: time word, date word. Start-up takes it once for the run; null
+// until then (a module that runs without start-up uses one of its own).
+extern uint16_t* date_time_buffer;
 
 // Six bytes: seconds/2, minutes, hours, day, month, years since 1980.
 void send_file_time(int file);

@@ -1,8 +1,8 @@
-// The "Processing Remote Request" window of the serving machine.
+// The serving machine's spell of work on a request or a batch, told to the
+// exchange report (the menu shows "Processing Remote Request").
 #include "protocol/busy_window.h"
 
-#include "screen/dialogs.h"
-#include "screen/levels.h"
+#include "link/exchange_report.h"
 
 namespace {
 // A stray batch end, or a second batch begin, must not take the screen to a
@@ -12,14 +12,14 @@ bool busy_window_is_open = false;
 
 bool open_busy_window() {
     if (busy_window_is_open) return false;
-    show_busy_window();
+    exchange_report().serving_began();
     busy_window_is_open = true;
     return true;
 }
 
 void close_busy_window() {
     if (!busy_window_is_open) return;
-    leave_command_screen();
+    exchange_report().serving_ended();
     busy_window_is_open = false;
 }
 

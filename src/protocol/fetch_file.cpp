@@ -1,14 +1,14 @@
-// Copy remote to local: the local side of CMD_GET_FILE from creating the
-// target to the file's end.
+// Copy remote to local: the local side of the get-file exchange from
+// creating the target to the file's end.
+#include "link/exchange_report.h"
 #include "link/uart_driver.h"
 #include "pc/pc.h"
 #include "protocol/block_streams.h"
 #include "protocol/file_exchanges.h"
 #include "protocol/link_commands.h"
 #include "protocol/path_text.h"
+#include "protocol/requests.h"
 #include "protocol/target_file.h"
-#include "protocol/transfer_window.h"
-#include "screen/dialogs.h"
 
 namespace {
 
@@ -36,12 +36,11 @@ int receive_size_line(char* text) {
 
 }  // namespace
 
-void fetch_file(const char* target_path, const char* name) {
+RequestResult fetch_file(const char* target_path, const char* name) {
     const int file = open_target(target_path);
     if (file < 0) {
         link_send_byte(NAK);
-        show_cant_open(target_path);
-        return;
+        return request_given_up(Reason::kTargetUncreatable);
     }
     link_send_byte(ACK);
 
@@ -51,12 +50,11 @@ void fetch_file(const char* target_path, const char* name) {
         link_send_byte(NAK);
         pc::dos_close(file);
         abandon_target(target_path);
-        show_remote_cant_find(name);
-        return;
+        return request_refused(Reason::kRemoteCantOpen);
     }
-    const int attribute = open_transfer_window(name, size, "Loc. has recd.    0 bytes");
+    exchange_report().transfer_began(TransferDirection::kFromRemote, name, size);
     link_send_byte(ACK);
-    const int received = receive_blocks_shown(file, attribute);
+    const int received = receive_blocks_shown(file);
     // A stream given up, a sender that fell silent before the file's date
     // and time, or a stream of another length than the size line said (the
     // two sides disagreed on a block's verdict): the target is not whole.
@@ -64,8 +62,8 @@ void fetch_file(const char* target_path, const char* name) {
     const bool finished = finish_received_file(file, target_path) == 0;
     if (!finished || !whole) {
         abandon_target(target_path);
-        show_not_received_correctly(target_path);
-    } else if (commit_target(target_path) < 0) {
-        show_not_received_correctly(target_path);
+        return request_given_up(received == kStreamGivenUp ? Reason::kStreamGivenUp : Reason::kNotWhole);
     }
+    if (commit_target(target_path) < 0) return request_given_up(Reason::kNotWhole);
+    return request_done();
 }

@@ -4,8 +4,9 @@
 #include "link/uart_driver.h"
 #include "pc/pc.h"
 #include "protocol/block_streams.h"
-#include "protocol/frame_hooks.h"
 #include "protocol/link_commands.h"
+
+uint16_t* date_time_buffer = nullptr;
 
 namespace {
 

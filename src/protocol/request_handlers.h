@@ -1,32 +1,50 @@
-// The request server's handlers, one per link command letter, in one file
-// per group. Each takes its own lines from the link and answers; none shows
-// an error. Each returns 0 when the request was served (or refused), -1
-// when it was abandoned because the requester fell silent inside it: the
-// handler has then closed and, if it was being received, removed any file
-// it opened, and the dispatcher takes the screen back.
+// The request server's handlers, the serving halves of the link commands,
+// each beside its requesting half in protocol/<exchange>.cpp. Each takes its
+// own lines from the link and answers; none shows an error. Each returns 0
+// when the request was served (or refused), -1 when it was abandoned
+// because the requester fell silent inside it: the handler has then closed
+// and, if it was being received, removed any file it opened, and the
+// dispatcher takes the screen back.
+//
+// The handlers without arguments are in the letter table from the start;
+// those that need a higher folder's work take it as an argument, and that
+// folder puts them in the table (register_request_handler).
 #pragma once
 
-// serve_batch.cpp: the batch window and the quit request.
+// batch.cpp: the busy window from the first to the last command of a batch.
 int serve_batch_begin();
 int serve_batch_end();
-int serve_quit();
-// serve_dirs.cpp
+// quit.cpp: leave_program sends the ACK the requester awaits and ends.
+int serve_quit(void (*leave_program)());
+// directories.cpp
 int serve_make_dir();
 int serve_remove_dir();
-// serve_erase.cpp
+// erase_file.cpp
 int serve_erase_file();
-// serve_copy_print.cpp: work on this machine's own disks and printer.
+// copy_on_remote.cpp: a copy between two of this machine's paths.
 int serve_copy_on_remote();
-int serve_print_file();
-// serve_put_file.cpp, serve_get_file.cpp: file contents to and from here.
+// print_file.cpp: print puts one of this machine's files on its printer
+// (nothing when it does not open).
+int serve_print_file(int (*print)(const char* path));
+// put_file.cpp, get_file.cpp: file contents to and from here.
 int serve_put_file();
 int serve_get_file();
-// serve_print_data.cpp: printing across the link.
+// print_data.cpp, get_print_data.cpp: printing across the link.
 int serve_print_data();
 int serve_get_print_data();
-// serve_tree.cpp, serve_file_lists.cpp: the tree and file list requests;
-// their listings come from files/ through listing_hooks.h.
-int serve_get_tree();
-int serve_list_entries();
-int serve_list_files();
-int serve_list_files_quiet();
+
+// get_tree.cpp, file_lists.cpp: the tree and file list requests, with what
+// they need of the tables of the folder that keeps them.
+struct TreeSource {
+    bool (*drive_ready)(char letter);          // 'A'..'Z'
+    void (*scan)(const char* drive_name);      // the tree of "C:" with its lines
+    int (*send_listing)();                     // 0, or -1: the requester fell silent
+};
+struct ListSource {
+    int (*scan)(const char* directory, const char* pattern);  // the new count
+    int (*send_listing)();
+};
+int serve_get_tree(const TreeSource& source);
+int serve_list_entries(const ListSource& every_entry);
+int serve_list_files(const ListSource& plain_files);
+int serve_list_files_quiet(const ListSource& plain_files);

@@ -12,30 +12,44 @@
 namespace {
 
 constexpr int kRequestsPerPass = 64;
+constexpr int kLetters = 128;
+
+struct Letters {
+    RequestHandler handlers[kLetters] = {};
+};
+
+constexpr Letters protocol_letters() {
+    Letters table;
+    table.handlers['A'] = serve_batch_begin;
+    table.handlers['B'] = serve_batch_end;
+    table.handlers['F'] = serve_remove_dir;
+    table.handlers['G'] = serve_get_file;
+    table.handlers['N'] = serve_make_dir;
+    table.handlers['a'] = serve_get_print_data;
+    table.handlers['c'] = serve_print_data;
+    table.handlers['e'] = serve_copy_on_remote;
+    table.handlers['f'] = serve_erase_file;
+    table.handlers['g'] = serve_put_file;
+    return table;
+}
+
+Letters letters = protocol_letters();
 
 int serve_letter(int letter) {
-    switch (letter) {
-    case 'A': return serve_batch_begin();
-    case 'B': return serve_batch_end();
-    case 'F': return serve_remove_dir();
-    case 'G': return serve_get_file();
-    case 'I': return serve_quit();
-    case 'N': return serve_make_dir();
-    case 'O': return serve_list_entries();
-    case 'P': return serve_list_files();
-    case 'Q': return serve_list_files_quiet();
-    case 'a': return serve_get_print_data();
-    case 'b': return serve_get_tree();
-    case 'c': return serve_print_data();
-    case 'd': return serve_print_file();
-    case 'e': return serve_copy_on_remote();
-    case 'f': return serve_erase_file();
-    case 'g': return serve_put_file();
-    default: return 0;
-    }
+    if (!request_letter_served(letter)) return 0;
+    return letters.handlers[letter]();
 }
 
 }  // namespace
+
+void register_request_handler(char letter, RequestHandler handler) {
+    const int index = static_cast<unsigned char>(letter);
+    if (index < kLetters) letters.handlers[index] = handler;
+}
+
+void reset_request_handlers() {
+    letters = protocol_letters();
+}
 
 // Bytes ahead of a link command can only be dropped: they are taken all at
 // once, so a request behind them is answered at once. Requests that wait
@@ -54,8 +68,7 @@ void request_poll() {
 }
 
 bool request_letter_served(int letter) {
-    return letter == 'A' || letter == 'B' || letter == 'F' || letter == 'G' || letter == 'I' ||
-           letter == 'N' || letter == 'O' || letter == 'P' || letter == 'Q' || (letter >= 'a' && letter <= 'g');
+    return letter >= 0 && letter < kLetters && letters.handlers[letter] != nullptr;
 }
 
 // A request abandoned inside a batch abandons the batch too: its requester

@@ -1,13 +1,14 @@
 // The receiving block streams: blocks taken until the end-of-data marker,
 // each accepted block written to the file or the printer, each rejected one
 // answered SYN NAK for the sender to send again.
+#include "link/exchange_report.h"
+#include "link/running_total.h"
 #include "pc/pc.h"
+#include "printer/printer.h"
 #include "protocol/block_streams.h"
 #include "protocol/link_commands.h"
 #include "protocol/request_server.h"
 #include "protocol/request_waits.h"
-#include "protocol/stream_progress.h"
-#include "screen/printer.h"
 
 namespace {
 
@@ -18,9 +19,13 @@ enum class Sink { kFile, kPrinter };
 struct Receiver {
     Sink sink;
     int file;
-    int attribute;  // progress texts; kNoProgress for none
-    bool timed;     // the serving machine's stream: every header awaited 180 ticks
+    bool shown;  // the operator here watches: state and total reported
+    bool timed;  // the serving machine's stream: every header awaited 180 ticks
 };
+
+void report_state(const Receiver& r, TransferState state) {
+    if (r.shown) exchange_report().transfer_state(state);
+}
 
 // Write errors are not detected: the block is acknowledged all the same.
 void store(const Receiver& r, int length) {
@@ -53,23 +58,25 @@ int receive_stream(const Receiver& r) {
     bool sender_silent = false;
     for (;;) {
         const int header = await_header(r, sender_silent);
-        if (header < 0) return r.timed ? kStreamSenderSilent : -1;
+        if (header < 0) return r.timed ? kStreamSenderSilent : kStreamGivenUp;
         // A sender ends a stream right after a rejection only when it gives
         // the file up.
-        if (header == SUB) return last_rejected ? -1 : 0;
-        show_state(r.attribute, kReceivingData);
-        const BlockResult block = block_receive(block_buffer);
+        if (header == SUB) return last_rejected ? kStreamGivenUp : kStreamDone;
+        report_state(r, TransferState::kReceiving);
+        RunningTotal running(g_received_total);
+        const BlockResult block = block_receive(block_buffer, r.shown ? &running : nullptr);
         if (r.timed && block.sender_silent && block.before_data) return kStreamSenderSilent;
         sender_silent = block.sender_silent;
         last_rejected = !block.matched;
         if (block.matched) {
             store(r, block.length);
             g_received_total += static_cast<uint32_t>(block.length);
-            show_state(r.attribute, kWaitingForRemote);
-            show_total(r.attribute, g_received_total);
+            report_state(r, TransferState::kWaitingForRemote);
+            if (r.shown) exchange_report().transfer_total(g_received_total);
             block_ack();
         } else {
-            show_state(r.attribute, kReceiverError);
+            report_state(r, TransferState::kReceivedDamaged);
+            if (running.reported()) exchange_report().transfer_total(g_received_total);
             block_nak();
         }
     }
@@ -77,24 +84,24 @@ int receive_stream(const Receiver& r) {
 
 }  // namespace
 
-int receive_blocks_shown(int file, int attribute) {
-    return receive_stream(Receiver{Sink::kFile, file, attribute, false});
+int receive_blocks_shown(int file) {
+    return receive_stream(Receiver{Sink::kFile, file, true, false});
 }
 
 int receive_blocks_to_file(int file) {
-    return receive_stream(Receiver{Sink::kFile, file, kNoProgress, false});
+    return receive_stream(Receiver{Sink::kFile, file, false, false});
 }
 
 int receive_blocks_to_printer() {
-    return receive_stream(Receiver{Sink::kPrinter, -1, kNoProgress, false});
+    return receive_stream(Receiver{Sink::kPrinter, -1, false, false});
 }
 
 int serve_blocks_to_file(int file) {
-    return receive_stream(Receiver{Sink::kFile, file, kNoProgress, true});
+    return receive_stream(Receiver{Sink::kFile, file, false, true});
 }
 
 int serve_blocks_to_printer() {
-    return receive_stream(Receiver{Sink::kPrinter, -1, kNoProgress, true});
+    return receive_stream(Receiver{Sink::kPrinter, -1, false, true});
 }
 
 uint32_t stream_received_total() {

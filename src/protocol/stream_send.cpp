@@ -8,13 +8,14 @@
 #include <cstring>
 
 #include "link/block_answers.h"
+#include "link/exchange_report.h"
+#include "link/running_total.h"
 #include "link/uart_driver.h"
 #include "pc/pc.h"
 #include "protocol/block_length.h"
 #include "protocol/block_streams.h"
 #include "protocol/line_evidence.h"
 #include "protocol/link_commands.h"
-#include "protocol/stream_progress.h"
 
 namespace {
 
@@ -24,8 +25,12 @@ enum class Waits { kTimed, kUntimed };
 
 struct Sender {
     Waits waits;
-    int attribute;  // progress texts; kNoProgress for none
+    bool shown;  // the operator here watches: state and total reported
 };
+
+void report_state(const Sender& s, TransferState state) {
+    if (s.shown) exchange_report().transfer_state(state);
+}
 
 // The bytes read from the file and not yet accepted: block_buffer[start,
 // held). held == 0 with at_end set once the file has no more.
@@ -123,41 +128,43 @@ int send_stream(int file, const Sender& s) {
     int rejected_in_a_row = 0;
     uint32_t total = 0;
     for (;;) {
-        if (top_up(file, &pending, next.length) < 0) return -1;  // the rest of the file cannot be read
+        if (top_up(file, &pending, next.length) < 0) return kStreamGivenUp;  // the rest of the file cannot be read
         const int held = pending.held - pending.start;
-        if (held == 0) return 0;
+        if (held == 0) return kStreamDone;
         const int length = held < next.length ? held : next.length;
-        show_state(s.attribute, rejected_in_a_row == 0 ? kSendingData : kSenderError);
+        report_state(s, rejected_in_a_row == 0 ? TransferState::kSending : TransferState::kSendingAgain);
         const int16_t method = sending_method();
-        const int sent = block_send(length, block_buffer + pending.start, method);
-        show_state(s.attribute, kWaitingForRemote);
+        RunningTotal running(total);
+        const int sent = block_send(length, block_buffer + pending.start, method, s.shown ? &running : nullptr);
+        report_state(s, TransferState::kWaitingForRemote);
         const int verdict = sent == kBlockRefused ? NAK
-                            : sent == 0           ? verdict_after_checksum(s.waits)
+                            : sent == kBlockSent  ? verdict_after_checksum(s.waits)
                                                   : verdict_on_block(s.waits);
-        if (verdict < 0) return -1;
+        if (verdict < 0) return kStreamGivenUp;
         next = after_verdict(next, verdict == ACK);
         note_block_verdict(length, method, verdict == ACK);
         if (verdict == NAK) {
-            if (++rejected_in_a_row == kRejectionsInARowEndingTheStream) return -1;
+            if (running.reported()) exchange_report().transfer_total(total);
+            if (++rejected_in_a_row == kRejectionsInARowEndingTheStream) return kStreamGivenUp;
             continue;
         }
         rejected_in_a_row = 0;
         pending.start += length;
         total += static_cast<uint32_t>(length);
-        show_total(s.attribute, total);
+        if (s.shown) exchange_report().transfer_total(total);
     }
 }
 
 }  // namespace
 
-int send_blocks_shown(int file, int attribute) {
-    return send_stream(file, Sender{Waits::kTimed, attribute});
+int send_blocks_shown(int file) {
+    return send_stream(file, Sender{Waits::kTimed, true});
 }
 
 int send_blocks(int file) {
-    return send_stream(file, Sender{Waits::kTimed, kNoProgress});
+    return send_stream(file, Sender{Waits::kTimed, false});
 }
 
 int send_blocks_untimed(int file) {
-    return send_stream(file, Sender{Waits::kUntimed, kNoProgress});
+    return send_stream(file, Sender{Waits::kUntimed, false});
 }

@@ -8,6 +8,7 @@
 #include "frame/program.h"
 #include "frame_fixture.h"
 #include "link/receive_queue.h"
+#include "protocol/block_streams.h"
 #include "support/scripted_operator.h"
 
 namespace {

@@ -9,11 +9,25 @@ namespace house {
 
 namespace {
 
-// The program's floors, top to bottom: a folder includes itself and the
-// folders after it.
-constexpr std::array<std::string_view, 6> kProgramFloors = {
-    "frame", "commands", "files", "protocol", "link", "screen",
+// The program's floors, top to bottom, and the folders each may include
+// besides itself: the menu's front end (frame, commands, files) above the
+// exchanges (protocol, link), the screen and the printer's output; the
+// exchanges never draw, so protocol and link see neither the screen nor
+// anything above them.
+struct Floor {
+    std::string_view folder;
+    std::array<std::string_view, 6> below;
 };
+
+constexpr std::array<Floor, 7> kProgramFloors = {{
+    {"frame", {"commands", "files", "protocol", "link", "screen", "printer"}},
+    {"commands", {"files", "protocol", "link", "screen", "printer"}},
+    {"files", {"protocol", "link", "screen", "printer"}},
+    {"protocol", {"link", "printer"}},
+    {"link", {}},
+    {"screen", {}},
+    {"printer", {}},
+}};
 
 // The headers of the C++ standard library, and the C library as C++ names
 // it (<cstdint>, not <stdint.h>).
@@ -40,12 +54,20 @@ const std::set<std::string, std::less<>>& standard_headers() {
 // serial line backend, and by nothing else.
 constexpr const char* kCableReadCount = "cable_read_count";
 
-int floor_of(std::string_view folder) {
-    const auto* at = std::find(kProgramFloors.begin(), kProgramFloors.end(), folder);
-    return at == kProgramFloors.end() ? -1 : static_cast<int>(at - kProgramFloors.begin());
+const Floor* floor_of(std::string_view folder) {
+    for (const Floor& floor : kProgramFloors) {
+        if (floor.folder == folder) return &floor;
+    }
+    return nullptr;
 }
 
-bool is_program(std::string_view folder) { return floor_of(folder) >= 0; }
+bool is_program(std::string_view folder) { return floor_of(folder) != nullptr; }
+
+bool may_include(std::string_view from, std::string_view to) {
+    if (from == to) return true;
+    const Floor* floor = floor_of(from);
+    return std::find(floor->below.begin(), floor->below.end(), to) != floor->below.end();
+}
 
 std::string refuse(const std::string& from, const std::string& to, const std::string& why) {
     return from + " may not include " + to + ": " + why;
@@ -56,10 +78,14 @@ std::string program_refusal(const std::string& from, const std::string& to, cons
         return header == "pc/pc.h" ? "" : refuse(from, header, "pc/pc.h is the only pc header of the program");
     }
     if (!is_program(to)) return refuse(from, header, "the program includes only itself and pc/pc.h");
-    if (floor_of(to) < floor_of(from)) {
+    if (may_include(from, to)) return "";
+    if (may_include(to, from)) {
         return refuse(from, header, to + " stands above " + from + "; declare a hook in " + from + "/");
     }
-    return "";
+    if (from == "protocol" || from == "link") {
+        return refuse(from, header, "the exchanges report through link/exchange_report.h and never draw");
+    }
+    return refuse(from, header, to + " stands beside " + from + ", not below it");
 }
 
 std::string quoted_refusal(const std::string& from, const std::string& path, const std::string& header) {

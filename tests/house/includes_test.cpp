@@ -74,6 +74,27 @@ TEST(Includes, EveryEdgeUnderSrcAndToolsIsAllowed) {
     EXPECT_EQ(refused, "");
 }
 
+// The exchanges (protocol/ and link/) serve every front end: they report
+// through link/exchange_report.h and return their outcomes, and include
+// nothing of the menu's front end or the screen.
+TEST(Includes, TheExchangesIncludeNoFrontEndAndNoScreen) {
+    const fs::path top = ZANTHIR_SOURCE_DIR;
+    std::vector<Include> all = includes_under(top, "src/protocol");
+    const std::vector<Include> link = includes_under(top, "src/link");
+    all.insert(all.end(), link.begin(), link.end());
+    ASSERT_GT(all.size(), 50u) << "the tree was not found at " << top;
+
+    std::string found;
+    for (const Include& inc : all) {
+        for (const char* folder : {"screen/", "files/", "commands/", "frame/"}) {
+            if (!inc.angled && inc.header.rfind(folder, 0) == 0) {
+                found += inc.path + ":" + std::to_string(inc.line) + ": " + inc.header + "\n";
+            }
+        }
+    }
+    EXPECT_EQ(found, "");
+}
+
 struct RuleCase {
     const char* path;
     const char* header;
@@ -100,6 +121,10 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"src/protocol/put_file.cpp", "link/uart_driver.h", false, true},
         RuleCase{"src/link/uart_driver.cpp", "link/receive_queue.h", false, true},
         RuleCase{"src/screen/text.cpp", "pc/pc.h", false, true},
+        RuleCase{"src/protocol/stream_receive.cpp", "printer/printer.h", false, true},
+        RuleCase{"src/commands/print_remote.cpp", "printer/printer.h", false, true},
+        RuleCase{"src/commands/exchange_screens.cpp", "screen/dialogs.h", false, true},
+        RuleCase{"src/printer/printer.cpp", "pc/pc.h", false, true},
         // Up the floors: each lower folder declares a hook instead.
         RuleCase{"src/link/uart_driver.cpp", "frame/program.h", false, false},
         RuleCase{"src/link/block_send.cpp", "protocol/link_commands.h", false, false},
@@ -108,6 +133,14 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"src/protocol/request_server.cpp", "files/tree.h", false, false},
         RuleCase{"src/commands/dispatcher.cpp", "frame/program.h", false, false},
         RuleCase{"src/files/tree.cpp", "commands/main_menu.h", false, false},
+        // The exchanges never draw: the screen stands beside them.
+        RuleCase{"src/protocol/fetch_file.cpp", "screen/dialogs.h", false, false},
+        RuleCase{"src/protocol/busy_window.cpp", "screen/levels.h", false, false},
+        RuleCase{"src/link/running_total.cpp", "screen/text.h", false, false},
+        RuleCase{"src/screen/text.cpp", "link/link_bytes.h", false, false},
+        RuleCase{"src/screen/text.cpp", "printer/printer.h", false, false},
+        RuleCase{"src/printer/printer.cpp", "screen/text.h", false, false},
+        RuleCase{"src/link/uart_driver.cpp", "printer/printer.h", false, false},
         // The program sees pc/pc.h alone, no host, no system header.
         RuleCase{"src/screen/read_name.cpp", "pc/keys.h", false, false},
         RuleCase{"src/frame/program.cpp", "host/drives.h", false, false},

@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/exchange_screens.h"
 #include "frame/program.h"
 #include "frame/settings.h"
 #include "host/clock.h"
@@ -47,13 +48,14 @@
 #include "link/uart_driver.h"
 #include "pc/machine.h"
 #include "pc/pc.h"
+#include "printer/printer.h"
 #include "protocol/block_streams.h"
 #include "protocol/file_exchanges.h"
+#include "protocol/requests.h"
 #include "protocol/link_commands.h"
 #include "screen/colour_scheme.h"
 #include "screen/dialogs.h"
 #include "screen/levels.h"
-#include "screen/printer.h"
 #include "screen/text.h"
 
 namespace {
@@ -154,7 +156,7 @@ std::string run_put(const std::vector<std::string>& args, long* moved) {
     std::string results;
     batch(CMD_BATCH_BEGIN);
     for (size_t i = 0; i + 1 < args.size(); i += 2) {
-        const int result = put_file(args[i].c_str(), args[i + 1].c_str());
+        const int result = request_put_file(args[i].c_str(), args[i + 1].c_str()).done() ? 0 : -1;
         if (result < 0) show_not_received_correctly(args[i + 1].c_str());
         else *moved += file_length(args[i].c_str());
         results += " " + std::to_string(result);
@@ -177,7 +179,7 @@ std::string run_fetch(const std::vector<std::string>& args, long* moved) {
     }
     char line[kLineBufferSize];
     link_receive_line(line);
-    fetch_file(args[1].c_str(), args[2].c_str());
+    show_fetch_outcome(fetch_file(args[1].c_str(), args[2].c_str()), args[1].c_str(), args[2].c_str());
     link_receive_line(line);
     batch(CMD_BATCH_END);
     *moved = file_length(args[1].c_str());
@@ -187,7 +189,7 @@ std::string run_fetch(const std::vector<std::string>& args, long* moved) {
 std::string run_print(const std::vector<std::string>& args, long* moved) {
     batch(CMD_BATCH_BEGIN);
     for (const std::string& source : args) {
-        send_print_data(source.c_str());
+        request_print_data(source.c_str());
         if (file_length(source.c_str()) > 0) *moved += file_length(source.c_str());
     }
     batch(CMD_BATCH_END);
@@ -283,6 +285,7 @@ int main(int argc, char** argv) {
     static uint16_t date_time[2];
     date_time_buffer = date_time;
     init_colour_scheme();
+    show_exchanges_on_screens();
     save_cursor(kProgramSlot);
     enter_program_screen();
     calibrate_delay();

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "block_script.h"
-#include "protocol/commands_hooks.h"
+#include "commands/print_local_file.h"
 #include "link_fixture.h"
 #include "pc/dos.h"
 #include "protocol/file_exchanges.h"

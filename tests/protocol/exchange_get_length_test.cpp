@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "block_script.h"
+#include "commands/exchange_screens.h"
 #include "link_fixture.h"
 #include "protocol/file_exchanges.h"
 #include "support/scripted_operator.h"
@@ -42,7 +43,7 @@ TEST_P(FetchLength, StreamOfAnotherLengthIsRemovedAndReported) {
     ASSERT_EQ(link_wait_control(), ACK);
     char echo[kLineBufferSize];
     link_receive_line(echo);
-    fetch_file("C:/GOT.BIN", "F.BIN");
+    show_fetch_outcome(fetch_file("C:/GOT.BIN", "F.BIN"), "C:/GOT.BIN", "F.BIN");
     char trailer[kLineBufferSize];
     link_receive_line(trailer);
 

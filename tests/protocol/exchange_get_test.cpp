@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "block_script.h"
+#include "commands/exchange_screens.h"
 #include "link_fixture.h"
 #include "pc/dos.h"
 #include "protocol/file_exchanges.h"
@@ -19,7 +20,8 @@ const Bytes kFetchTrailer = bytes("\x16\x1a\x1a\x16\x1a\x1a\r\n");
 class FetchTest : public LinkTest {
 protected:
     // The copy command's part around fetch_file: the request, the remote's
-    // echo of the path, fetch_file, and the trailer line after it.
+    // echo of the path, fetch_file and the message for its outcome, and the
+    // trailer line after it.
     void get_one(const char* remote_path, const char* local_path, const char* name) {
         link_send_text(CMD_GET_FILE);
         link_receive_byte();
@@ -27,7 +29,7 @@ protected:
         ASSERT_EQ(link_wait_control(), ACK);
         char echo[kLineBufferSize];
         link_receive_line(echo);
-        fetch_file(local_path, name);
+        show_fetch_outcome(fetch_file(local_path, name), local_path, name);
         char trailer[kLineBufferSize];
         link_receive_line(trailer);
     }

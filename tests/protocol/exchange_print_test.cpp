@@ -1,5 +1,5 @@
 // Printing across the link: a local file sent to the remote printer
-// (send_print_data and serve_print_data), and a remote file sent for the
+// (request_print_data and serve_print_data), and a remote file sent for the
 // local printer (serve_get_print_data).
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include "link_fixture.h"
 #include "pc/dos.h"
 #include "protocol/file_exchanges.h"
+#include "protocol/requests.h"
 
 namespace exchangetest {
 namespace {
@@ -34,7 +35,7 @@ TEST_P(SendPrintSizes, BlocksThenMarkersThenRemoteAck) {
     peer().expect(bytes("\x1b?c")).reply(one(ACK));
     peer_receives_file(peer(), content);
     peer().expect(kEndAndTrailer).reply(one(ACK));
-    send_print_data("C:\\DOC.TXT");
+    request_print_data("C:\\DOC.TXT");
     expect_in_step();
     EXPECT_EQ(drives_->dos().open_handles(), 0);
 }
@@ -47,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(SendPrint, SendPrintSizes,
 class SendPrintTest : public LinkTest {};
 
 TEST_F(SendPrintTest, FileThatDoesNotOpenSendsNothing) {
-    send_print_data("C:/NONE.TXT");
+    request_print_data("C:/NONE.TXT");
     EXPECT_TRUE(peer().sent().empty());
 }
 

@@ -1,4 +1,4 @@
-// Copy local to remote, both sides: put_file as the requester against a
+// Copy local to remote, both sides: request_put_file as the requester against a
 // scripted remote, serve_put_file as the remote against a scripted
 // requester. Every byte is checked.
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include "link_fixture.h"
 #include "pc/dos.h"
 #include "protocol/file_exchanges.h"
+#include "protocol/requests.h"
 #include "support/peer_scripts.h"
 
 namespace exchangetest {
@@ -48,7 +49,7 @@ TEST_P(PutSizes, FileCrossesInBlocksWithDateAndTime) {
     peer_receives_file(peer(), content);
     remote_finishes(kSourceTimeBytes);
 
-    EXPECT_EQ(put_file("C:\\SRC.BIN", "D:/DEST/SRC.BIN"), 0);
+    EXPECT_EQ(request_put_file("C:\\SRC.BIN", "D:/DEST/SRC.BIN").outcome, Outcome::kDone);
     expect_in_step();
     EXPECT_EQ(open_files(), 0);
     // The transfer window with the name, the size and the count of bytes
@@ -75,7 +76,7 @@ TEST_F(PutTest, SlowerSpeedAndSyncOfTheRemoteAreUsed) {
     remote_accepts("C:/T.TXT", "T.TXT");
     peer_receives_block(peer(), content, Transfer{}, remote, true);
     remote_finishes(kSourceTimeBytes);
-    EXPECT_EQ(put_file("C:/S.TXT", "C:/T.TXT"), 0);
+    EXPECT_EQ(request_put_file("C:/S.TXT", "C:/T.TXT").outcome, Outcome::kDone);
     expect_in_step();
     // Command speed, then the agreed 28,800 for the data, then back.
     const std::vector<uint16_t>& speeds = peer().divisor_history();
@@ -96,7 +97,7 @@ TEST_F(PutTest, SixRejectionsAreSurvived) {
          {1024, 2, false}, {1024, 12, true}, {2048, 3, true}, {544, 1, true}});
     ASSERT_EQ(sent, content.size());
     remote_finishes(kSourceTimeBytes);
-    EXPECT_EQ(put_file("C:/S.BIN", "C:/T.BIN"), 0);
+    EXPECT_EQ(request_put_file("C:/S.BIN", "C:/T.BIN").outcome, Outcome::kDone);
     expect_in_step();
 }
 
@@ -111,7 +112,7 @@ TEST_F(PutTest, SeventhRejectionInARowErasesRemoteCopyAndFails) {
     remote_finishes(kSourceTimeBytes);
     peer().expect(bytes("\x1b?f")).reply(one(ACK));
     peer().expect(line("C:/OUT/T.BIN")).reply(Bytes{ACK, ACK});
-    EXPECT_EQ(put_file("C:/S.BIN", "C:/OUT/T.BIN"), -1);
+    EXPECT_EQ(request_put_file("C:/S.BIN", "C:/OUT/T.BIN").outcome, Outcome::kGivenUp);
     expect_in_step();
     EXPECT_EQ(open_files(), 0);
 }
@@ -133,7 +134,7 @@ TEST_F(PutTest, RemoteGoneMidBlockReturnsFailureWithoutHanging) {
     peer().expect(content);
     const int64_t start = pc_->clock().monotonic_us();
     pc_->clock().limit_us = start + 600LL * 1000000;  // ten minutes, virtual
-    EXPECT_EQ(put_file("C:/S.BIN", "C:/T.BIN"), -1);
+    EXPECT_EQ(request_put_file("C:/S.BIN", "C:/T.BIN").outcome, Outcome::kSilent);
     EXPECT_EQ(peer().unmet(), "");
     EXPECT_EQ(open_files(), 0);
     // Back at command speed with the receive interrupt on.
@@ -149,6 +150,7 @@ TEST_F(PutTest, RemoteGoneMidBlockReturnsFailureWithoutHanging) {
 struct Refusal {
     const char* name;
     Bytes answer;  // to the path line
+    Outcome outcome;
 };
 
 class PutRefusals : public PutTest, public ::testing::WithParamInterface<Refusal> {};
@@ -157,19 +159,19 @@ TEST_P(PutRefusals, FailsWithSourceClosedAndNoBlockSent) {
     c_.file("S.TXT", "data");
     peer().expect(bytes("\x1b?g")).reply(one(ACK));
     peer().expect(line("C:/T.TXT")).reply(GetParam().answer);
-    EXPECT_EQ(put_file("C:/S.TXT", "C:/T.TXT"), -1);
+    EXPECT_EQ(request_put_file("C:/S.TXT", "C:/T.TXT").outcome, GetParam().outcome);
     expect_in_step();
     EXPECT_EQ(open_files(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Put, PutRefusals,
-                         ::testing::Values(Refusal{"nak", one(NAK)},
+                         ::testing::Values(Refusal{"nak", one(NAK), Outcome::kRefused},
                                            // Other bytes are dropped until the 180 ticks run out.
-                                           Refusal{"silence", bytes("xyz")}),
+                                           Refusal{"silence", bytes("xyz"), Outcome::kSilent}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PutTest, SourceThatDoesNotOpenSendsNothing) {
-    EXPECT_EQ(put_file("C:/NONE.TXT", "C:/T.TXT"), -1);
+    EXPECT_EQ(request_put_file("C:/NONE.TXT", "C:/T.TXT").reason, Reason::kSourceUnreadable);
     EXPECT_TRUE(peer().sent().empty());
 }
 
@@ -180,7 +182,7 @@ TEST_F(PutTest, OverlongNameLineIsCutAndStaysInStep) {
     peer().expect(Bytes{SYN, SUB}).reply(bytes("\r\n"));
     peer().expect(Bytes{0, 0, 0, 1, 1, 0}).reply(bytes("\r\n") + one(ACK));
     c_.time("S.TXT", 1980, 1, 1, 0, 0, 0);
-    EXPECT_EQ(put_file("C:/S.TXT", "C:/T.TXT"), 0);
+    EXPECT_EQ(request_put_file("C:/S.TXT", "C:/T.TXT").outcome, Outcome::kDone);
     expect_in_step();
     EXPECT_EQ(pc_->text_at(9, 25, 18 + 29), "File name:        " + std::string(29, 'N'));
     EXPECT_NE(pc_->text_at(9, 25 + 18 + 29, 1), "N");

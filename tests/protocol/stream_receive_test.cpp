@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "link/exchange_report.h"
 #include "protocol/block_streams.h"
 #include "screen/colour_scheme.h"
 #include "stream_fixture.h"
@@ -153,8 +154,6 @@ TEST_F(StreamTest, NoiseBeforeTheHeaderIsPassedOver) {
 
 // ---- Progress texts -----------------------------------------------------
 
-constexpr int kAttribute = 0x4E;
-
 TEST_F(StreamTest, ShownReceiverWritesItsStateAndTheRunningTotal) {
     const Bytes data = test::pattern_bytes(20000, 6);
     const std::vector<Bytes> blocks = blocks_of(data);
@@ -180,7 +179,11 @@ TEST_F(StreamTest, ShownReceiverWritesItsStateAndTheRunningTotal) {
             look();
         }
     };
-    EXPECT_EQ(receive_blocks_shown(file, kAttribute), 0);
+    // The transfer window as the menu opens it; its texts in the window's
+    // own attribute.
+    exchange_report().transfer_began(TransferDirection::kFromRemote, "TARGET.DAT", "20000");
+    const int attribute = colours.progress_inverse;
+    EXPECT_EQ(receive_blocks_shown(file), 0);
     fake().clock().on_wait = nullptr;
     look();
     expect_script_done();
@@ -190,8 +193,8 @@ TEST_F(StreamTest, ShownReceiverWritesItsStateAndTheRunningTotal) {
     EXPECT_EQ(states.back(), "Waiting for Remote ");
     EXPECT_NE(std::find(totals.begin(), totals.end(), "16384 bytes"), totals.end());
     EXPECT_EQ(totals.back(), "20000 bytes");
-    EXPECT_EQ(fake().attribute_at(13, 43, page), kAttribute);
-    EXPECT_EQ(fake().attribute_at(15, 25, page), kAttribute);
+    EXPECT_EQ(fake().attribute_at(13, 43, page), attribute);
+    EXPECT_EQ(fake().attribute_at(15, 25, page), attribute);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "link/exchange_report.h"
 #include "protocol/block_streams.h"
 #include "screen/colour_scheme.h"
 #include "stream_fixture.h"
@@ -299,8 +300,6 @@ TEST_F(StreamTest, ReadOnlySourceIsSent) {
 
 // ---- Progress texts -----------------------------------------------------
 
-constexpr int kAttribute = 0x1F;
-
 TEST_F(StreamTest, ShownStreamWritesItsStateAndTheRunningTotal) {
     const Bytes data = test::pattern_bytes(40000, 9);
     const int file = open_source("SOURCE.DAT", data);
@@ -326,7 +325,11 @@ TEST_F(StreamTest, ShownStreamWritesItsStateAndTheRunningTotal) {
             look();
         }
     };
-    EXPECT_EQ(send_blocks_shown(file, kAttribute), 0);
+    // The transfer window as the menu opens it; its texts in the window's
+    // own attribute.
+    exchange_report().transfer_began(TransferDirection::kToRemote, "SOURCE.DAT", "40000");
+    const int attribute = colours.progress_inverse;
+    EXPECT_EQ(send_blocks_shown(file), 0);
     fake().clock().on_wait = nullptr;
     look();
     expect_script_done();
@@ -336,8 +339,8 @@ TEST_F(StreamTest, ShownStreamWritesItsStateAndTheRunningTotal) {
     EXPECT_NE(std::find(totals.begin(), totals.end(), "16384 bytes"), totals.end());
     EXPECT_NE(std::find(totals.begin(), totals.end(), "32768 bytes"), totals.end());
     EXPECT_EQ(totals.back(), "40000 bytes");
-    EXPECT_EQ(fake().attribute_at(13, 43, page), kAttribute);
-    EXPECT_EQ(fake().attribute_at(15, 25, page), kAttribute);
+    EXPECT_EQ(fake().attribute_at(13, 43, page), attribute);
+    EXPECT_EQ(fake().attribute_at(15, 25, page), attribute);
     pc::dos_close(file);
 }
 

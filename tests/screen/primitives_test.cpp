@@ -8,7 +8,7 @@
 #include "screen/bars.h"
 #include "screen/colour_scheme.h"
 #include "screen/frames.h"
-#include "screen/printer.h"
+#include "printer/printer.h"
 #include "screen/text.h"
 #include "screen_fixture.h"
 

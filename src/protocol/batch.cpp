@@ -1,0 +1,36 @@
+// The batch: "Processing Remote Request" stays up on the serving machine
+// from the first to the last command of a batch.
+#include "link/uart_driver.h"
+#include "protocol/busy_window.h"
+#include "protocol/link_commands.h"
+#include "protocol/request_handlers.h"
+#include "protocol/requests.h"
+
+int serve_batch_begin() {
+    open_busy_window();
+    link_send_byte(ACK);
+    return 0;
+}
+
+int serve_batch_end() {
+    close_busy_window();
+    link_send_byte(ACK);
+    return 0;
+}
+
+RequestResult request_batch_begin() {
+    link_send_text(CMD_BATCH_BEGIN);
+    link_receive_byte();
+    return request_done();
+}
+
+RequestResult request_batch_end() {
+    link_send_text(CMD_BATCH_END);
+    link_receive_byte();
+    return request_done();
+}
+
+RequestResult request_batch_end_after_silence() {
+    link_send_text(CMD_BATCH_END);
+    return link_wait_control() < 0 ? request_silent() : request_done();
+}

@@ -1,0 +1,52 @@
+// Printing a file of the other machine on this machine's printer: its
+// blocks to the printer, the trailer line, the form feed.
+#include "link/uart_driver.h"
+#include "pc/pc.h"
+#include "printer/printer.h"
+#include "protocol/block_streams.h"
+#include "protocol/link_commands.h"
+#include "protocol/path_line.h"
+#include "protocol/path_text.h"
+#include "protocol/request_handlers.h"
+#include "protocol/requests.h"
+
+namespace {
+constexpr int kFormFeed = 0x0C;
+}
+
+// The verdicts are awaited 180 ticks each, as in every stream this machine
+// serves; the requester answers each block once it has printed it.
+int serve_get_print_data() {
+    link_send_byte(ACK);
+    char path[kLineBufferSize];
+    const PathLine got = receive_path_line(path);
+    if (got != PathLine::kPath) return result_without_path(got);
+    link_send_byte(ACK);
+    upper_case_path(path);
+    const int file = pc::dos_open(path, pc::kOpenRead);
+    if (file >= 0) {
+        send_blocks(file);
+        link_send_text(kEndOfDataMarker);
+        pc::dos_close(file);
+    } else {
+        // A file that does not open is an empty stream.
+        link_send_text(kEndOfDataMarker);
+    }
+    link_send_text(kTrailerMarker);
+    link_send_crlf();
+    return 0;
+}
+
+RequestResult request_get_print_data(const char* remote_path, AcceptedStep accepted) {
+    link_send_text(CMD_GET_PRINT_DATA);
+    link_receive_byte();
+    link_send_line(remote_path);
+    const int answer = link_wait_control();
+    if (answer != ACK) return answer == NAK ? request_refused() : request_silent();
+    if (accepted != nullptr) accepted(remote_path);
+    const int received = receive_blocks_to_printer();
+    char trailer[kLineBufferSize];
+    link_receive_line(trailer);
+    printer_put_char(kFormFeed);
+    return received == kStreamGivenUp ? request_given_up(Reason::kStreamGivenUp) : request_done();
+}

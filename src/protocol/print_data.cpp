@@ -1,0 +1,42 @@
+// Printing a local file on the other machine's printer: the file as a block
+// stream, then the trailer, then the other machine's word that it has
+// printed; and the serving side, the requester's file on this printer.
+#include "link/uart_driver.h"
+#include "pc/pc.h"
+#include "printer/printer.h"
+#include "protocol/block_streams.h"
+#include "protocol/file_exchanges.h"
+#include "protocol/link_commands.h"
+#include "protocol/request_handlers.h"
+#include "protocol/request_waits.h"
+#include "protocol/requests.h"
+
+namespace {
+constexpr int kFormFeed = 0x0C;
+}
+
+RequestResult request_print_data(const char* local_source) {
+    const int file = pc::dos_open(local_source, pc::kOpenRead);
+    if (file < 0) return request_given_up(Reason::kSourceUnreadable);
+    link_send_text(CMD_PRINT_DATA);
+    link_receive_byte();
+    const int streamed = send_blocks_untimed(file);
+    link_send_text(kEndOfDataMarker);
+    pc::dos_close(file);
+    link_send_text(kTrailerMarker);
+    link_send_crlf();
+    link_receive_byte();  // the remote has printed
+    return streamed == kStreamGivenUp ? request_given_up(Reason::kStreamGivenUp) : request_done();
+}
+
+// What was printed stays printed when the requester falls silent; the
+// form feed of a finished file is left out.
+int serve_print_data() {
+    link_send_byte(ACK);
+    if (serve_blocks_to_printer() == kStreamSenderSilent) return -1;
+    char trailer[kLineBufferSize];
+    if (request_receive_line(trailer) < 0) return -1;
+    printer_put_char(kFormFeed);
+    link_send_byte(ACK);
+    return 0;
+}
