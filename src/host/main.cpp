@@ -14,12 +14,9 @@
 #include "host/clock.h"
 #include "host/drives.h"
 #include "host/monotonic.h"
-#include "host/network_line.h"
-#include "host/network_port.h"
 #include "host/options.h"
+#include "host/port_lines.h"
 #include "host/printer.h"
-#include "host/serial_line.h"
-#include "host/serial_ports.h"
 #include "host/signals.h"
 #include "host/terminal_console.h"
 #include "host/terminator.h"
@@ -37,24 +34,6 @@ int fail(const std::string& reason) {
 int fail_plainly(const std::string& reason) {
     std::fprintf(stderr, "zanthir: %s\n", reason.c_str());
     return 2;
-}
-
-// Without --comN the host's own serial ports; with them exactly those given.
-// A path that does not exist is a port the BIOS did not find, whose line
-// waits for its device.
-void open_ports(const host::HostOptions& options, std::unique_ptr<pc::SerialLine> (&lines)[4], bool (&unlisted)[4]) {
-    std::string paths[4];
-    if (options.ports_given) {
-        for (int i = 0; i < 4; ++i) paths[i] = options.ports[i];
-    } else {
-        const std::vector<std::string> found = host::discover_serial_ports();
-        for (size_t i = 0; i < found.size() && i < 4; ++i) paths[i] = found[i];
-    }
-    for (int i = 0; i < 4; ++i) {
-        if (paths[i].empty() || host::is_network_port(paths[i])) continue;
-        unlisted[i] = access(paths[i].c_str(), F_OK) != 0 && errno == ENOENT;
-        lines[i] = host::open_serial_line(paths[i]);
-    }
 }
 
 // Each port that cannot be used now, and why, before the screen hides it.
@@ -94,8 +73,6 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    if (host::check_terminal(STDIN_FILENO, STDOUT_FILENO, &error) != 0) return fail_plainly(error);
-
     host::Drives drives;
     if (const int status = map_drives(options, drives); status != 0) return status;
 
@@ -112,10 +89,12 @@ int main(int argc, char** argv) {
     if (!options.trace.empty() && trace.open(options.trace, &error) != 0) return fail(error);
 
     std::unique_ptr<pc::SerialLine> lines[4];
-    if (host::open_network_ports(options.ports, lines, &error) != 0) return fail(error);
     bool unlisted[4] = {};
-    open_ports(options, lines, unlisted);
+    if (host::open_port_lines(options.ports, options.ports_given, lines, unlisted, &error) != 0) return fail(error);
     explain_ports(lines);
+
+    // Only now: an error in the options or ports is told first.
+    if (host::check_terminal(STDIN_FILENO, STDOUT_FILENO, &error) != 0) return fail_plainly(error);
 
     host::TerminalConsole console(STDIN_FILENO, STDOUT_FILENO, options.mono);
     if (console.open(&error) != 0) return fail_plainly(error);
