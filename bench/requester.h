@@ -16,7 +16,7 @@
 #include "host/clock.h"
 #include "host/drives.h"
 #include "host/network_line.h"
-#include "host/serial_line.h"
+#include "host/port_lines.h"
 #include "link/pacing.h"
 #include "link/uart_driver.h"
 #include "pc/machine.h"

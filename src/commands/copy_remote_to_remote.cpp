@@ -6,6 +6,7 @@
 #include "commands/copy_ends.h"
 #include "files/file_list.h"
 #include "files/selection.h"
+#include "link/link_silence.h"
 #include "link/pacing.h"
 #include "protocol/requests.h"
 #include "screen/dialogs.h"
@@ -34,7 +35,7 @@ void copy_remote_to_remote() {
     CopyEnds ends;
     if (choose_copy_ends(select_source_remote, select_target_remote, &ends) < 0) return;
     request_batch_begin();
-    for (int index = 0; index < file_count; ++index) {
+    for (int index = 0; index < file_count && !link_fell_silent(); ++index) {
         char name[kFileNameSize];
         if (tagged_entry_name(index, name) == 0) {
             const Outcome outcome = copy_one(ends, name);

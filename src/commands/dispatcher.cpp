@@ -8,6 +8,8 @@
 #include "commands/main_menu.h"
 #include "commands/print_commands.h"
 #include "commands/quit.h"
+#include "link/link_silence.h"
+#include "screen/dialogs.h"
 #include "screen/levels.h"
 #include "screen/sounds.h"
 
@@ -44,13 +46,28 @@ constexpr MenuCommand kMenuCommands[kMenuItems + 1] = {
     {quit_remote, true},            // 21
 };
 
+// Over the main menu, which is drawn again after the key with the bar where
+// it was. Keys typed while the command ended are none of this window's.
+void tell_remote_not_connected() {
+    drop_typed_keys();
+    show_remote_not_connected();
+    note_link_silence_told();
+    const int item = current_item;
+    draw_main_screen();
+    select_item(item);
+}
+
 }  // namespace
 
+// A command that saw the other machine fall silent has ended at the main
+// menu; the operator is told why, unless the command has told already.
 void run_menu_item(int item) {
     if (item < 1 || item > kMenuItems) return;
     const MenuCommand& command = kMenuCommands[item];
     if (command.run == nullptr) return;
+    forget_link_silence();
     if (command.enters_command_screen) enter_command_screen();
     command.run();
+    if (link_fell_silent() && !link_silence_told()) tell_remote_not_connected();
     action_sound();
 }

@@ -9,6 +9,7 @@
 #include "files/listing_exchange.h"
 #include "files/selection.h"
 #include "files/tree_display.h"
+#include "link/link_silence.h"
 #include "link/pacing.h"
 #include "protocol/requests.h"
 #include "screen/dialogs.h"
@@ -41,7 +42,7 @@ void erase_tagged_files() {
 void erase_remote() {
     if (fetch_remote_tree(" Erase File - Remote Drive ") < 0) return;
     // The tree is fetched once; every round comes back to the same table.
-    for (;;) {
+    while (!link_fell_silent()) {
         const int tree_index = tree_pick(" E R A S E  F I L E  -  Remote Directory Tree ");
         if (tree_index < 0) break;
         char pattern[kSearchPatternSize];

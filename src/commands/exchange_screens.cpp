@@ -72,6 +72,9 @@ public:
         put_string(text, attribute_);
     }
 
+    // Over whatever the screen showed last (a message whose key was pressed).
+    void closing_after_silence() override { show_waiting_for_remote(); }
+
 private:
     int attribute_ = 0;
     int total_length_ = kZeroTotalLength;

@@ -7,6 +7,7 @@
 #include "commands/print_start.h"
 #include "files/file_list.h"
 #include "files/selection.h"
+#include "link/link_silence.h"
 #include "link/pacing.h"
 #include "protocol/requests.h"
 #include "screen/dialogs.h"
@@ -17,7 +18,7 @@ namespace {
 // Every tagged entry with its local path ("\"); a path too long to build
 // is skipped silently, as a file that does not open is.
 void print_tagged_files(void (*print)(const char* path)) {
-    for (int index = 0; index < file_count; ++index) {
+    for (int index = 0; index < file_count && !link_fell_silent(); ++index) {
         char name[kFileNameSize];
         char path[kBuiltPathSize];
         if (tagged_entry_name(index, name) == 0 && build_path(path, selected_path, '/', name) == 0) {

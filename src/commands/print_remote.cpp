@@ -6,6 +6,7 @@
 #include "commands/print_start.h"
 #include "files/file_list.h"
 #include "files/selection.h"
+#include "link/link_silence.h"
 #include "link/pacing.h"
 #include "protocol/requests.h"
 #include "screen/dialogs.h"
@@ -41,7 +42,7 @@ bool print_one(RemotePrint print, const char* name) {
 
 void print_remote_files(RemotePrint print) {
     request_batch_begin();
-    for (int index = 0; index < file_count; ++index) {
+    for (int index = 0; index < file_count && !link_fell_silent(); ++index) {
         char name[kFileNameSize];
         if (tagged_entry_name(index, name) == 0 && !print_one(print, name)) return;
         pacing_delay();

@@ -5,6 +5,7 @@
 #include "files/file_list.h"
 #include "files/listing_exchange.h"
 #include "files/tree_table.h"
+#include "link/link_silence.h"
 #include "protocol/link_commands.h"
 #include "protocol/listing_lines.h"
 #include "screen/dialogs.h"
@@ -30,6 +31,7 @@ template <typename Release>
 int listing_broken_off(Release release) {
     release();
     show_remote_not_connected();
+    note_link_silence_told();
     return -1;
 }
 
@@ -67,7 +69,7 @@ ListingLine receive_file_group(FileEntry& entry) {
 }  // namespace
 
 int receive_tree_listing() {
-    wait_for_listing_start();
+    if (wait_for_listing_start() < 0) return -1;
     show_receiving_data();
     if (tree_count > 0) release_tree();
     TreeEntry pending{};
@@ -109,12 +111,12 @@ int receive_file_listing() {
 }
 
 int await_file_listing() {
-    wait_for_listing_start();
+    if (wait_for_listing_start() < 0) return -1;
     show_receiving_data();
     return receive_file_listing();
 }
 
 int await_file_listing_quiet() {
-    wait_for_listing_start();
+    if (wait_for_listing_start() < 0) return -1;
     return receive_file_listing();
 }

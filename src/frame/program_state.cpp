@@ -13,6 +13,7 @@
 #include "frame/start_state.h"
 #include "link/block_exchange.h"
 #include "link/link_settings.h"
+#include "link/link_silence.h"
 #include "link/pacing.h"
 #include "link/receive_queue.h"
 #include "link/uart_driver.h"
@@ -38,6 +39,7 @@ void reset_program_state() {
     reset_pacing();
     reset_block_exchange();
     reset_uart_driver();
+    forget_link_silence();
     reset_link_settings();
     reset_block_streams();
     reset_request_waits();

@@ -23,12 +23,9 @@
 #include "host/clock.h"
 #include "host/drives.h"
 #include "host/monotonic.h"
-#include "host/network_line.h"
-#include "host/network_port.h"
 #include "host/options.h"
+#include "host/port_lines.h"
 #include "host/printer.h"
-#include "host/serial_line.h"
-#include "host/serial_ports.h"
 #include "host/short_names.h"
 #include "host/signals.h"
 #include "host/silent_parts.h"
@@ -48,24 +45,6 @@ int fail(const std::string& reason) {
 int fail_plainly(const std::string& reason) {
     std::fprintf(stderr, "zanthir: %s\n", reason.c_str());
     return 2;
-}
-
-// Without --comN the host's own serial ports; with them exactly those given.
-// A path that does not exist is a port the BIOS did not find, whose line
-// waits for its device.
-void open_ports(const host::HostOptions& options, std::unique_ptr<pc::SerialLine> (&lines)[4], bool (&unlisted)[4]) {
-    std::string paths[4];
-    if (options.ports_given) {
-        for (int i = 0; i < 4; ++i) paths[i] = options.ports[i];
-    } else {
-        const std::vector<std::string> found = host::discover_serial_ports();
-        for (size_t i = 0; i < found.size() && i < 4; ++i) paths[i] = found[i];
-    }
-    for (int i = 0; i < 4; ++i) {
-        if (paths[i].empty() || host::is_network_port(paths[i])) continue;
-        unlisted[i] = access(paths[i].c_str(), F_OK) != 0 && errno == ENOENT;
-        lines[i] = host::open_serial_line(paths[i]);
-    }
 }
 
 // Each port that cannot be used now, and why, before the screen hides it.
@@ -117,8 +96,9 @@ int prepare_host(const host::HostOptions& options, HostParts& parts) {
     static host::WireTrace trace(host::monotonic_us());
     if (!options.trace.empty() && trace.open(options.trace, &error) != 0) return fail(error);
 
-    if (host::open_network_ports(options.ports, parts.lines, &error) != 0) return fail(error);
-    open_ports(options, parts.lines, parts.unlisted);
+    if (host::open_port_lines(options.ports, options.ports_given, parts.lines, parts.unlisted, &error) != 0) {
+        return fail(error);
+    }
     explain_ports(parts.lines);
     if (!options.trace.empty()) host::trace_lines(trace, parts.clock, parts.lines);
     return 0;
@@ -155,9 +135,10 @@ void install_machine(HostParts& host_parts, pc::Console& console, pc::Speaker& s
 // zanthir with no command word: the full-screen program on this terminal.
 int run_full_screen(const host::HostOptions& options) {
     std::string error;
-    if (host::check_terminal(STDIN_FILENO, STDOUT_FILENO, &error) != 0) return fail_plainly(error);
     static HostParts host_parts;
     if (const int status = prepare_host(options, host_parts); status != 0) return status;
+    // Only now: an error in the options or ports is told first.
+    if (host::check_terminal(STDIN_FILENO, STDOUT_FILENO, &error) != 0) return fail_plainly(error);
 
     static host::TerminalConsole console(STDIN_FILENO, STDOUT_FILENO, options.mono);
     if (console.open(&error) != 0) return fail_plainly(error);

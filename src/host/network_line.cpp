@@ -18,9 +18,6 @@ namespace host {
 
 namespace {
 
-// A writer held back this long (the other machine reads nothing) drops the
-// byte instead of hanging the program, as the serial line does.
-constexpr int64_t kStallLimitUs = 5000000;
 // A connection being made is given this long before a byte sent meanwhile
 // is dropped (the first bytes of a program that sends as soon as it starts),
 // and this long in all before it is tried again.
@@ -69,9 +66,16 @@ std::string peer_text(int fd) {
     return address_text(reinterpret_cast<sockaddr*>(&peer), length);
 }
 
+ssize_t send_socket(int fd, const uint8_t* bytes, size_t count) {
+    return send(fd, bytes, count, MSG_NOSIGNAL | MSG_DONTWAIT);
+}
+
 }  // namespace
 
-NetworkSerialLine::NetworkSerialLine(const NetworkPort& port) : port_(port) {}
+// A TCP connection has no wire speed: each byte goes to the socket at once.
+NetworkSerialLine::NetworkSerialLine(const NetworkPort& port) : port_(port), writer_(&send_socket) {
+    writer_.set_no_frame();
+}
 
 NetworkSerialLine::~NetworkSerialLine() {
     close_fd(fd_);
@@ -109,8 +113,9 @@ int NetworkSerialLine::resolve(std::string* error) {
     return addresses_.empty() ? -1 : 0;
 }
 
-// Binds the first address that takes it; the line then waits for one
-// connection. On failure the line tries again later.
+// Binds the first address that takes it and listens there for the line's
+// whole life. SO_REUSEADDR lets a port whose last connection is still in
+// TIME_WAIT be taken again; it never lets two sockets listen on one port.
 int NetworkSerialLine::start_listening(std::string* error) {
     int reason = EADDRNOTAVAIL;
     for (const Address& a : addresses_) {
@@ -131,8 +136,6 @@ int NetworkSerialLine::start_listening(std::string* error) {
     }
     if (error) *error = address_text(reinterpret_cast<const sockaddr*>(&addresses_[0].storage), addresses_[0].length) +
                         ": " + std::strerror(reason);
-    state_ = State::kWaiting;
-    next_attempt_us_ = monotonic_us() + kRetryIntervalUs;
     return -1;
 }
 
@@ -164,12 +167,14 @@ void NetworkSerialLine::start_connecting() {
 void NetworkSerialLine::connection_made(int fd) {
     if (connected_to_itself(fd)) {
         close(fd);
-        state_ = State::kWaiting;
+        state_ = port_.listen ? State::kListening : State::kWaiting;
         return;
     }
     configure_connection(fd);
     fd_ = fd;
     state_ = State::kConnected;
+    writer_.start(fd);
+    next_caller_check_us_ = monotonic_us() + kCallerCheckIntervalUs;
     tell("connected to " + peer_text(fd));
 }
 
@@ -178,6 +183,7 @@ void NetworkSerialLine::connection_made(int fd) {
 void NetworkSerialLine::advance() {
     switch (state_) {
     case State::kConnected:
+        if (port_.listen && monotonic_us() >= next_caller_check_us_) turn_away_callers();
         return;
     case State::kListening:
         take_connection();
@@ -186,21 +192,27 @@ void NetworkSerialLine::advance() {
         finish_connecting(0);
         return;
     case State::kWaiting:
-        if (monotonic_us() < next_attempt_us_) return;
-        if (port_.listen) start_listening(nullptr);
-        else start_connecting();
+        if (monotonic_us() >= next_attempt_us_) start_connecting();
         return;
     }
 }
 
-// One connection at a time: the listening socket closes while it lasts, so
-// a second caller is refused.
 void NetworkSerialLine::take_connection() {
     const int fd = accept4(listen_fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd < 0) return;
-    close_fd(listen_fd_);
-    connection_made(fd);
-    if (state_ != State::kConnected) start_listening(nullptr);
+    if (fd >= 0) connection_made(fd);
+}
+
+// One connection at a time: a caller while one is connected is accepted
+// and closed at once (it sees the end of its connection, not a wait), and
+// the trace says so.
+void NetworkSerialLine::turn_away_callers() {
+    next_caller_check_us_ = monotonic_us() + kCallerCheckIntervalUs;
+    for (;;) {
+        const int fd = accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) return;
+        tell("turned away " + peer_text(fd) + ": connected to another caller");
+        close(fd);
+    }
 }
 
 void NetworkSerialLine::finish_connecting(int wait_ms) {
@@ -229,9 +241,10 @@ void NetworkSerialLine::finish_connecting(int wait_ms) {
 // other machine's last ones and stay readable.
 void NetworkSerialLine::drop(const char* why) {
     close_fd(fd_);
+    writer_.stop();
     tell(std::string("connection ") + why);
     if (port_.listen) {
-        start_listening(nullptr);
+        state_ = State::kListening;
         return;
     }
     state_ = State::kWaiting;
@@ -243,43 +256,16 @@ void NetworkSerialLine::close_fd(int& fd) {
     fd = -1;
 }
 
-void NetworkSerialLine::tell(const std::string& text) {
-    if (event_) event_(text);
-}
-
 void NetworkSerialLine::transmit(uint8_t byte) {
     advance();
     if (state_ == State::kConnecting) finish_connecting(static_cast<int>(kConnectingByteWaitUs / 1000));
-    const int64_t give_up = monotonic_us() + kStallLimitUs;
-    while (state_ == State::kConnected) {
-        const ssize_t n = send(fd_, &byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n == 1) return;
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (!wait_writable(give_up)) return;
-            continue;
-        }
-        drop("lost");
-    }
+    if (state_ != State::kConnected) return;
+    if (writer_.write(byte) == LineWriter::Result::kLost) drop("lost");
 }
 
-// False when the byte is to be dropped: the connection went, or the other
-// end took nothing until the deadline.
-bool NetworkSerialLine::wait_writable(int64_t give_up_us) {
-    for (;;) {
-        const int64_t left = give_up_us - monotonic_us();
-        if (left <= 0) return false;
-        pollfd p{fd_, POLLOUT, 0};
-        const int ready = poll(&p, 1, static_cast<int>(left / 1000 + 1));
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready < 0) return false;
-        if (ready == 0) continue;
-        if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) {
-            drop("lost");
-            return false;
-        }
-        return true;
-    }
+void NetworkSerialLine::before_wait() {
+    if (state_ == State::kConnected && writer_.flush() == LineWriter::Result::kLost) drop("lost");
+    advance();
 }
 
 int NetworkSerialLine::receive() {
@@ -326,26 +312,18 @@ std::unique_ptr<NetworkSerialLine> open_network_line(const std::string& text, st
         if (error) *error = reason;
         return nullptr;
     }
+    return open_network_line(port, text, error);
+}
+
+std::unique_ptr<NetworkSerialLine> open_network_line(const NetworkPort& port, const std::string& text,
+                                                     std::string* error) {
     auto line = std::make_unique<NetworkSerialLine>(port);
+    std::string reason;
     if (line->open(&reason) != 0) {
         if (error) *error = text + ": " + reason;
         return nullptr;
     }
     return line;
-}
-
-int open_network_ports(const std::string (&ports)[4], std::unique_ptr<pc::SerialLine> (&lines)[4], std::string* error) {
-    for (int i = 0; i < 4; ++i) {
-        if (!is_network_port(ports[i])) continue;
-        std::string reason;
-        std::unique_ptr<NetworkSerialLine> line = open_network_line(ports[i], &reason);
-        if (!line) {
-            if (error) *error = "COM" + std::to_string(i + 1) + " " + reason;
-            return -1;
-        }
-        lines[i] = std::move(line);
-    }
-    return 0;
 }
 
 }  // namespace host

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/network_port.h"
 
 namespace host {
 
@@ -92,21 +91,21 @@ int parse_options(int argc, const char* const* argv, HostOptions& options, std::
                 error = name + " wants a device path";
                 return -1;
             }
-            NetworkPort network;
-            if (is_network_port(value) && parse_network_port(value, network, error) != 0) {
+            PortSpec spec;
+            if (parse_port(value, spec, error) != 0) {
                 error = name + " " + error;
                 return -1;
             }
-            if (!options.ports[port].empty()) {
+            if (options.ports[port].kind != PortKind::kNone) {
                 error = name + " is given twice";
                 return -1;
             }
-            if (!is_network_port(value) && is_no_terminal(value)) {
+            if (spec.kind == PortKind::kDevice && is_no_terminal(value)) {
                 error = name + " " + value + " is not a terminal device";
                 return -1;
             }
             options.ports_given = true;
-            options.ports[port] = value;
+            options.ports[port] = spec;
         }
         if (matched) continue;
         if (is_option(arg, "--drive")) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "host/port_spec.h"
+
 namespace host {
 
 struct DriveOption {
@@ -15,7 +17,7 @@ struct DriveOption {
 
 struct HostOptions {
     bool ports_given = false;        // any --comN: exactly those ports exist
-    std::string ports[4];            // device path (or tcp:/listen: text) per COM port, "" for none
+    PortSpec ports[4];               // per COM port, as given (kind kNone for none)
     std::vector<DriveOption> drives;  // in the order given
     std::string printer;             // PATH, or "|COMMAND"; "" for the default
     std::string trace;               // where the wire trace is appended; "" for none

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <linux/serial.h>
-#include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -11,13 +10,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 
-#include "host/cable_read_count.h"
 #include "host/monotonic.h"
 #include "host/port_problems.h"
-#include "host/network_line.h"
-#include "host/network_port.h"
 #include "host/signals.h"
 
 namespace host {
@@ -26,13 +23,10 @@ namespace {
 
 // A pseudo-terminal hands written bytes to the reader on its other end a
 // little after write() returned, and that reader takes them at the speed the
-// line has then. On the cable a speed change waits until the cable says it
-// has read every byte written (at most this long, should it have stopped).
-constexpr int64_t kCableReadLimitNs = 2000000000LL;
-constexpr int64_t kCableReadPollNs = 100000;
-// On another pseudo-terminal it waits this long after the last write, so
+// line has then: a speed change waits this long after the last write, so
 // that a reader that runs a little late still sees the last byte at the old
-// speed; on a real device tcdrain is exact, and this is a small margin.
+// speed (unless the line around this one knows it has read them); on a real
+// device tcdrain is exact, and this is a small margin.
 constexpr int64_t kPtySpeedChangeGuardNs = 20000000;
 constexpr int64_t kDeviceSpeedChangeGuardNs = 5000000;
 // While the program writes (a block's data streaming out), it looks for a
@@ -42,17 +36,6 @@ constexpr int64_t kDeviceSpeedChangeGuardNs = 5000000;
 // on empty reads.
 constexpr int kLooksPerReadWhileWriting = 16;
 constexpr int64_t kLookAgainAfterNs = 300000;
-// A byte written while the wire is still busy for longer than this with
-// bytes the kernel already has is held and sent with the next ones, at most
-// this much wire time together: each byte leaves at the same moment as it
-// would have, and the writer makes one write where it made dozens.
-constexpr int64_t kHoldWhileBusyNs = 4000000;
-constexpr int64_t kHeldWireNs = 8000000;
-// A writer held back longer than this (plus the time 8 KiB take at the line
-// speed) is stuck: the byte is dropped instead of hanging the program.
-constexpr int64_t kStallLimitNs = 5000000000LL;
-constexpr int64_t kStallBytes = 8192;
-
 void sleep_until_ns(int64_t deadline) {
     timespec ts{static_cast<time_t>(deadline / 1000000000LL), static_cast<long>(deadline % 1000000000LL)};
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
@@ -67,12 +50,8 @@ bool is_pseudo_terminal(int fd) {
     return m >= 136 && m <= 143;
 }
 
-int frame_bits(const LineFormat& f) {
-    return 1 + f.data_bits + (f.parity == 'N' ? 0 : 1) + f.stop_bits;
-}
-
-int64_t frame_ns(const LineFormat& f) {
-    return frame_bits(f) * 1000000000LL / f.bits_per_second;
+ssize_t write_device(int fd, const uint8_t* bytes, size_t count) {
+    return write(fd, bytes, count);
 }
 
 }  // namespace
@@ -88,8 +67,10 @@ LineFormat line_format(uint16_t divisor, uint8_t line_control) {
     return f;
 }
 
-HostSerialLine::HostSerialLine(const std::string& path) : path_(path) {
+
+HostSerialLine::HostSerialLine(const std::string& path) : path_(path), writer_(&write_device) {
     format_ = line_format(12, 0x03);
+    writer_.set_frame(format_);
     fd_ = open_device();
     if (fd_ < 0) {
         hung_up_ = true;
@@ -131,11 +112,13 @@ void HostSerialLine::close_device() {
     ioctl(fd_, TIOCNXCL);
     close(fd_);
     fd_ = -1;
+    writer_.stop();
 }
 
 // Raw, at the current format, held by this process alone; bytes that arrived
 // before the port was opened are not this program's.
 int HostSerialLine::open_device() {
+    setting_problem_[0] = '\0';
     const int fd = open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         problem_ = errno;
@@ -149,13 +132,15 @@ int HostSerialLine::open_device() {
     problem_ = 0;
     tcflush(fd, TCIFLUSH);
     ask_low_latency(fd);
-    on_cable_ = cable_read_count(fd, &cable_count_target_) == 0;
     speed_change_guard_ns_ = is_pseudo_terminal(fd) ? kPtySpeedChangeGuardNs : kDeviceSpeedChangeGuardNs;
+    ++opens_;
+    writer_.start(fd);
     return fd;
 }
 
 // A terminal, not locked by another program (flock, as other serial
-// programs take a port), its settings read and made raw, then exclusive
+// programs take a port), its settings read and made raw (a driver that
+// keeps another speed is noted, and the line still works), then exclusive
 // (TIOCEXCL: further opens fail, except a privileged one's). 0, or -1 with
 // errno saying why.
 int HostSerialLine::take_device(int fd) {
@@ -166,7 +151,13 @@ int HostSerialLine::take_device(int fd) {
     while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno != EINTR) return -1;
     }
-    if (tcgetattr(fd, &original_) != 0 || set_raw_line(fd, format_) != 0) return -1;
+    if (tcgetattr(fd, &original_) != 0) return -1;
+    const LineSetting setting = set_raw_line_checked(fd, format_);
+    line_setting_text(format_, setting, setting_problem_, sizeof setting_problem_);
+    if (setting.failed != LineSetting::Step::kDone && setting.failed != LineSetting::Step::kTaken) {
+        errno = setting.error;
+        return -1;
+    }
     if (ioctl(fd, TIOCEXCL) != 0) {
         // A terminal without an exclusive mode still has the lock.
     }
@@ -184,7 +175,13 @@ void HostSerialLine::ask_low_latency(int fd) {
     if (ioctl(fd, TIOCSSERIAL, &info) == 0) original_serial_flags_ = before;
 }
 
+// "PATH", or "PATH: why it cannot be used": not opened, or a setting it
+// refused.
 int HostSerialLine::describe(char* text, int size) const {
+    if (setting_problem_[0] != '\0') {
+        if (size > 0) std::snprintf(text, static_cast<size_t>(size), "%s: %s", path_.c_str(), setting_problem_);
+        return -1;
+    }
     port_description(path_.c_str(), fd_ >= 0 ? 0 : problem_, text, size);
     return fd_ >= 0 ? 0 : -1;
 }
@@ -193,7 +190,8 @@ int HostSerialLine::describe(char* text, int size) const {
 // idle until the device can be opened again.
 void HostSerialLine::hang_up() {
     if (fd_ >= 0) close_device();
-    held_count_ = 0;
+    writer_.stop();
+    setting_problem_[0] = '\0';
     problem_ = ENXIO;
     hung_up_ = true;
     next_reopen_us_ = monotonic_us() + kReopenIntervalUs;
@@ -204,61 +202,34 @@ void HostSerialLine::reopen_if_due() {
     const int64_t now_us = monotonic_us();
     if (now_us < next_reopen_us_) return;
     fd_ = open_device();
-    if (fd_ >= 0) {
-        hung_up_ = false;
-        busy_until_ns_ = 0;
-        written_until_ns_ = 0;
-    } else {
-        next_reopen_us_ = now_us + kReopenIntervalUs;
-    }
+    if (fd_ >= 0) hung_up_ = false;
+    else next_reopen_us_ = now_us + kReopenIntervalUs;
 }
 
-// The byte goes to the kernel at once when the wire is idle or about to be
-// (so command bytes keep their pauses between them); while a stream keeps
-// the wire busy it is held with the next ones.
 void HostSerialLine::transmit(uint8_t byte) {
     reopen_if_due();
     if (fd_ < 0) return;
-    const int64_t now = monotonic_ns();
-    held_[held_count_++] = byte;
-    account_wire_time(now);
     answered_ = false;
     written_since_read_ = true;
-    const bool batch_full =
-        held_count_ == kHeldSize || static_cast<int64_t>(held_count_) * frame_ns(format_) >= kHeldWireNs;
-    if (batch_full || written_until_ns_ - now < kHoldWhileBusyNs) send_held();
+    written_read_ = false;
+    const uint32_t before = writer_.bytes_written();
+    after_write(writer_.write(byte), before);
 }
 
-// Everything held, to the kernel, waiting while the line holds the writer
-// back; a line stuck past the limit drops the rest.
 void HostSerialLine::send_held() {
-    if (held_count_ == 0) return;
-    const int64_t give_up =
-        monotonic_ns() + kStallLimitNs + (kStallBytes + held_count_) * frame_ns(format_);
-    int sent = 0;
-    while (fd_ >= 0 && sent < held_count_) {
-        const ssize_t n = write(fd_, held_ + sent, static_cast<size_t>(held_count_ - sent));
-        if (n > 0) {
-            sent += static_cast<int>(n);
-            cable_count_target_ += static_cast<uint32_t>(n);
-            last_write_ns_ = monotonic_ns();
-            answered_ = false;
-            written_since_read_ = true;
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (!wait_writable(give_up)) break;
-            continue;
-        }
-        hang_up();
-    }
-    held_count_ = 0;
-    written_until_ns_ = busy_until_ns_;
+    const uint32_t before = writer_.bytes_written();
+    after_write(writer_.flush(), before);
 }
 
-void HostSerialLine::send_held_if_due() {
-    if (held_count_ > 0 && written_until_ns_ - monotonic_ns() < kHoldWhileBusyNs) send_held();
+// Bytes that reached the device are news the other end has not answered
+// yet; a line gone wrong while writing has hung up.
+void HostSerialLine::after_write(LineWriter::Result result, uint32_t written_before) {
+    if (writer_.bytes_written() != written_before) {
+        answered_ = false;
+        written_since_read_ = true;
+        written_read_ = false;
+    }
+    if (result == LineWriter::Result::kLost) hang_up();
 }
 
 void HostSerialLine::before_wait() {
@@ -266,36 +237,13 @@ void HostSerialLine::before_wait() {
     look_now_ = true;
 }
 
-// Waits while the line holds the writer back. False when the byte is to be
-// dropped: the line hung up or stayed stuck past the deadline.
-bool HostSerialLine::wait_writable(int64_t give_up_ns) {
-    for (;;) {
-        const int64_t left = give_up_ns - monotonic_ns();
-        if (left <= 0) return false;
-        pollfd p{fd_, POLLOUT, 0};
-        const int ready = poll(&p, 1, static_cast<int>(left / 1000000 + 1));
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready < 0) return false;
-        if (ready == 0) continue;
-        if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) {
-            hang_up();
-            return false;
-        }
-        return true;
-    }
-}
-
-// Each byte takes its frame's bit times on the wire, after those before it.
-void HostSerialLine::account_wire_time(int64_t now) {
-    const int64_t start = busy_until_ns_ > now ? busy_until_ns_ : now;
-    busy_until_ns_ = start + frame_ns(format_);
-}
-
 int HostSerialLine::receive() {
     if (count_ == 0) {
         reopen_if_due();
         if (fd_ < 0) return -1;
-        send_held_if_due();
+        const uint32_t before = writer_.bytes_written();
+        after_write(writer_.flush_if_due(), before);
+        if (fd_ < 0) return -1;
         if (skip_look()) return -1;
         looks_skipped_ = 0;
         look_now_ = false;
@@ -327,37 +275,23 @@ bool HostSerialLine::skip_look() {
     return ++looks_skipped_ < kLooksPerReadWhileWriting;
 }
 
-// Waits until the cable has read every byte written; false when it has not
-// by the limit.
-bool HostSerialLine::wait_cable_read() {
-    const int64_t give_up = monotonic_ns() + kCableReadLimitNs;
-    for (;;) {
-        uint32_t count = 0;
-        if (cable_read_count(fd_, &count) != 0) return false;
-        if (static_cast<int32_t>(count - cable_count_target_) >= 0) return true;
-        const int64_t now = monotonic_ns();
-        if (now >= give_up) return false;
-        sleep_until_ns(now + kCableReadPollNs);
-    }
-}
-
 // A new speed (or the device's own settings at closing) must not reach
 // bytes still on their way. When the other end has answered since the last
 // write, it has read them all: the change is made at once. Otherwise wait
 // until the device has sent them (tcdrain) and until their wire time at the
 // old speed has passed. A pseudo-terminal's tcdrain returns at once: there
-// the wait is for the cable to have read them, or a margin after the last
-// write.
+// the wait is also for a margin after the last write, unless the line
+// around this one has said the other end read them.
 void HostSerialLine::wait_written_bytes() {
     send_held();
     if (fd_ < 0) return;
     while (tcdrain(fd_) != 0 && errno == EINTR) {
     }
     if (answered_) return;
-    int64_t until = busy_until_ns_;
-    const bool read_by_cable = on_cable_ && last_write_ns_ != 0 && wait_cable_read();
-    if (!read_by_cable && last_write_ns_ != 0 && last_write_ns_ + speed_change_guard_ns_ > until) {
-        until = last_write_ns_ + speed_change_guard_ns_;
+    int64_t until = writer_.busy_until_ns();
+    const int64_t last_write = writer_.last_write_ns();
+    if (!written_read_ && last_write != 0 && last_write + speed_change_guard_ns_ > until) {
+        until = last_write + speed_change_guard_ns_;
     }
     if (until > monotonic_ns()) sleep_until_ns(until);
 }
@@ -366,17 +300,15 @@ void HostSerialLine::apply_line(uint16_t divisor, uint8_t line_control) {
     const LineFormat next = line_format(divisor, line_control);
     if (fd_ >= 0) wait_written_bytes();
     format_ = next;
-    // A device that refuses the format keeps its old one, as a byte sent at
-    // a wrong speed would show on the other end.
-    if (fd_ >= 0) set_raw_line(fd_, format_);
+    writer_.set_frame(format_);
+    if (fd_ < 0) return;
+    note_setting(set_raw_line_checked(fd_, format_));
 }
 
-std::unique_ptr<pc::SerialLine> open_serial_line(const std::string& path) {
-    if (is_network_port(path)) {
-        if (std::unique_ptr<pc::SerialLine> line = open_network_line(path, nullptr)) return line;
-        return std::make_unique<IdleSerialLine>();
-    }
-    return std::make_unique<HostSerialLine>(path);
+// A setting the device refused is kept for describe() and told to the trace.
+void HostSerialLine::note_setting(const LineSetting& setting) {
+    line_setting_text(format_, setting, setting_problem_, sizeof setting_problem_);
+    if (setting_problem_[0] != '\0') tell(path_ + ": " + setting_problem_);
 }
 
 }  // namespace host

@@ -10,7 +10,7 @@
 
 #include "host/clock.h"
 #include "host/monotonic.h"
-#include "host/network_line.h"
+#include "host/host_line.h"
 #include "host/serial_line.h"
 #include "host/signals.h"
 
@@ -216,8 +216,8 @@ void TracingLine::apply_line(uint16_t divisor, uint8_t line_control) {
 void trace_lines(WireTrace& trace, HostClock& clock, std::unique_ptr<pc::SerialLine> (&lines)[4]) {
     for (int i = 0; i < 4; ++i) {
         if (!lines[i]) continue;
-        if (auto* network = dynamic_cast<NetworkSerialLine*>(lines[i].get())) {
-            network->on_event([&trace, i](const std::string& text) { trace.event(i, text, monotonic_us()); });
+        if (auto* line = dynamic_cast<HostLine*>(lines[i].get())) {
+            line->on_event([&trace, i](const std::string& text) { trace.event(i, text, monotonic_us()); });
         }
         lines[i] = std::make_unique<TracingLine>(std::move(lines[i]), trace, i);
     }

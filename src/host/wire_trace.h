@@ -94,8 +94,9 @@ private:
 
 class HostClock;
 
-// Puts each present line behind a TracingLine (a network line also tells
-// the trace of its connections) and has the clock write the trace out
+// Puts each present line behind a TracingLine (a host line also tells the
+// trace what happens to it: connections, callers turned away, refused
+// settings) and has the clock write the trace out
 // whenever the machine idles.
 void trace_lines(WireTrace& trace, HostClock& clock, std::unique_ptr<pc::SerialLine> (&lines)[4]);
 

@@ -35,7 +35,8 @@ constexpr int kBlockUnanswered = -1;
 constexpr int kBlockRefused = -2;
 int block_send(int length, const uint8_t* data, int16_t own_method, RunningTotal* shown = nullptr);
 // Receiver: scans for SYN SOH or SYN SUB without a time limit; returns SOH
-// or SUB.
+// or SUB, or -1 when the other machine had already fallen silent and still
+// sent no header (link/link_silence.h).
 int block_header_wait();
 // The same scan within a number of ticks from the call; -1 when no header
 // came (the sender fell silent). Given the letters of the requests it

@@ -4,6 +4,7 @@
 
 #include "link/control_bytes.h"
 #include "link/elapsed_ticks.h"
+#include "link/link_silence.h"
 #include "link/pacing.h"
 #include "link/receive_queue.h"
 #include "link/uart_driver.h"
@@ -57,8 +58,11 @@ int take_queued_header(HeaderScan& scan) {
 // SYN SYN SOH is no header.
 int block_header_wait() {
     for (;;) {
-        if (link_receive_byte() != SYN) continue;
+        const int first = link_receive_byte();
+        if (first < 0) return -1;
+        if (first != SYN) continue;
         const int second = link_receive_byte();
+        if (second < 0) return -1;
         if (second == SOH || second == SUB) return second;
     }
 }
@@ -75,6 +79,7 @@ int block_header_wait_within(int limit_ticks, bool (*request_letter)(int), int* 
         while (header == -1 && elapsed_ticks(start, pc::bios_ticks()) <= static_cast<uint32_t>(limit_ticks)) {
             header = take_queued_header(scan);
         }
+        if (header == -1 && limit_ticks >= kSilenceTicks) note_link_silence();
     }
     if (header == kHeaderFreshRequest && fresh_letter != nullptr) *fresh_letter = scan.fresh_letter;
     return header;

@@ -1,6 +1,7 @@
 // The sending side of one block exchange: header, length, agreement, the
 // data at the agreed speed, the checksum.
 #include "link/block_answers.h"
+#include "link/exchange_report.h"
 #include "link/control_bytes.h"
 #include "link/link_bytes.h"
 #include "link/link_settings.h"
@@ -178,6 +179,8 @@ int block_send(int length, const uint8_t* data, int16_t own_method, RunningTotal
     int result = agreed.method == kMethodNoSync ? send_streamed(length, data, &sum, shown)
                                                 : send_echoed(length, data, &sum, &echoes, shown);
     block_checksum = sum;
+    // The data are out: what follows is the receiver's to say.
+    if (shown != nullptr) exchange_report().transfer_state(TransferState::kWaitingForRemote);
     // The end signal comes at command speed: again only its arrival counts.
     if (result == 0) result = uart_wait_received();
     if (result == 0) uart_read_data();

@@ -37,6 +37,9 @@ public:
     // Bytes through so far: those of the accepted blocks, with those of the
     // block still moving.
     virtual void transfer_total(uint32_t) {}
+    // The other machine has fallen silent: what was begun with it is being
+    // closed, each wait at most its time limit.
+    virtual void closing_after_silence() {}
 
 protected:
     ~ExchangeReport() = default;

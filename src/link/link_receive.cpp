@@ -6,15 +6,16 @@
 
 // Bytes past the buffer's room are dropped up to the CR, so a line that is
 // too long still ends where the sender ended it and both sides stay in step.
+// A line cut short by the other machine's silence ends where it stopped.
 void link_receive_line(char* buffer, int size) {
     int stored = 0;
-    for (;;) {
-        const int byte = link_receive_byte();
-        if (byte == CR) break;
+    int byte = link_receive_byte();
+    while (byte >= 0 && byte != CR) {
         if (stored < size - 1) buffer[stored++] = static_cast<char>(byte);
+        byte = link_receive_byte();
     }
     if (size > 0) buffer[stored] = '\0';
-    link_receive_byte();  // the LF, whatever it is
+    if (byte == CR) link_receive_byte();  // the LF, whatever it is
 }
 
 uint16_t link_receive_word() {

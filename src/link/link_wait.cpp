@@ -1,8 +1,11 @@
 // Waits on the link that end by themselves after a number of clock ticks;
-// they never look at the keyboard.
+// they never look at the keyboard. One of kSilenceTicks or more that runs
+// out means the other machine fell silent (link/link_silence.h); shorter
+// ones are tries within a step.
 #include "link/control_bytes.h"
 #include "link/elapsed_ticks.h"
 #include "link/link_bytes.h"
+#include "link/link_silence.h"
 #include "link/receive_queue.h"
 #include "pc/pc.h"
 
@@ -25,7 +28,10 @@ int link_wait_byte(int limit_ticks) {
     const uint32_t start = pc::bios_ticks();
     for (;;) {
         if (!queue_empty()) return queue_get();
-        if (elapsed_ticks(start, pc::bios_ticks()) > static_cast<uint32_t>(limit_ticks)) return -1;
+        if (elapsed_ticks(start, pc::bios_ticks()) > static_cast<uint32_t>(limit_ticks)) {
+            if (limit_ticks >= kSilenceTicks) note_link_silence();
+            return -1;
+        }
     }
 }
 
@@ -40,7 +46,10 @@ int link_wait_control() {
             const int byte = queue_get();
             if (is_control(byte)) return byte;
         }
-        if (elapsed_ticks(start, pc::bios_ticks()) > static_cast<uint32_t>(kControlWaitTicks)) return -1;
+        if (elapsed_ticks(start, pc::bios_ticks()) > static_cast<uint32_t>(kControlWaitTicks)) {
+            note_link_silence();
+            return -1;
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "link/elapsed_ticks.h"
 #include "link/keyboard_hook.h"
 #include "link/link_settings.h"
+#include "link/link_silence.h"
 #include "link/receive_queue.h"
 #include "pc/pc.h"
 
@@ -112,12 +113,16 @@ void link_send_byte(int byte) {
     wait_transmitter_empty();
 }
 
+// Once the other machine has fallen silent the wait has a time limit too;
+// the keyboard is still looked at, so Esc still asks.
 int link_receive_byte() {
-    const uint32_t start = g_driver.wait_limit != 0 && queue_empty() ? pc::bios_ticks() : 0;
+    const bool limited = link_fell_silent();
+    const bool timed = limited || g_driver.wait_limit != 0;
+    const uint32_t start = timed ? pc::bios_ticks() : 0;
     while (queue_empty()) {
-        if (g_driver.wait_limit != 0 && elapsed_ticks(start, pc::bios_ticks()) > g_driver.wait_limit) {
-            g_driver.wait_expired();
-        }
+        const uint32_t waited = timed ? elapsed_ticks(start, pc::bios_ticks()) : 0;
+        if (limited && waited > static_cast<uint32_t>(kSilenceTicks)) return -1;
+        if (g_driver.wait_limit != 0 && waited > g_driver.wait_limit) g_driver.wait_expired();
         link_keyboard_check();
         // Received bytes reach the handler only when the machine runs; a
         // look at the line status lets it, whatever the keyboard check did.

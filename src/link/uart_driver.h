@@ -15,6 +15,8 @@ uint16_t uart_base();
 
 void link_send_byte(int byte);
 // Waits without limit; runs link_keyboard_check while the queue is empty.
+// After the other machine fell silent (link/link_silence.h) the wait ends
+// after kSilenceTicks with -1.
 // A front end with nobody to press Esc sets a limit instead: when no byte
 // has come for that many clock ticks, expired runs (it does not return).
 int link_receive_byte();

@@ -1,5 +1,7 @@
 // The batch: "Processing Remote Request" stays up on the serving machine
 // from the first to the last command of a batch.
+#include "link/exchange_report.h"
+#include "link/link_silence.h"
 #include "link/uart_driver.h"
 #include "protocol/busy_window.h"
 #include "protocol/link_commands.h"
@@ -25,12 +27,14 @@ RequestResult request_batch_begin() {
 }
 
 RequestResult request_batch_end() {
+    if (link_fell_silent()) return request_batch_end_after_silence();
     link_send_text(CMD_BATCH_END);
     link_receive_byte();
     return request_done();
 }
 
 RequestResult request_batch_end_after_silence() {
+    exchange_report().closing_after_silence();
     link_send_text(CMD_BATCH_END);
     return link_wait_control() < 0 ? request_silent() : request_done();
 }

@@ -2,6 +2,7 @@
 // end-of-data marker, two line ends and the date and time between them.
 #include "protocol/block_streams.h"
 
+#include "link/link_silence.h"
 #include "link/receive_queue.h"
 #include "link/uart_driver.h"
 #include "pc/pc.h"
@@ -35,6 +36,7 @@ int send_end_of_data_marker() {
         const int first = link_wait_byte(kMarkerAnswerTicks);
         if (first >= 0) return first;
     }
+    note_link_silence();  // the tries together were one wait of kSilenceTicks
     return -1;
 }
 

@@ -29,9 +29,10 @@ int send_blocks_untimed(int file);
 
 // Receiving streams, until the end-of-data marker. kStreamDone when the
 // stream ended after an accepted block (or had none); kStreamGivenUp when
-// the sender gave the file up: the marker came right after a rejected block, or no header came
-// within 180 ticks after a block whose sender fell silent. Only accepted
-// blocks are written; the incomplete target is the caller's to remove.
+// the sender gave the file up: the marker came right after a rejected
+// block, or no header came within 180 ticks after a block (the first
+// header is awaited without a time limit). Only accepted blocks are
+// written; the incomplete target is the caller's to remove.
 int receive_blocks_shown(int file);
 int receive_blocks_to_file(int file);
 int receive_blocks_to_printer();

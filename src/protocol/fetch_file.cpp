@@ -26,6 +26,7 @@ int receive_size_line(char* text) {
         byte = next;
     }
     while (byte != CR) {
+        if (byte < 0) return -1;  // the other machine fell silent
         if (n < kNameLineSize - 1) text[n++] = static_cast<char>(byte);
         byte = link_receive_byte();
     }

@@ -1,6 +1,7 @@
 // Copy remote to local: the request for a file of the other machine, and
 // the serving side, the path echoed, the size line, the blocks and the date
 // and time, and the trailer. The file's arrival is fetch_file's.
+#include "link/link_silence.h"
 #include "link/pacing.h"
 #include "link/uart_driver.h"
 #include "pc/pc.h"
@@ -67,7 +68,8 @@ int serve_get_file() {
 }
 
 // The trailer line follows the file at once; none means the other machine
-// has gone silent, so there is no next request to make.
+// has gone silent, so there is no next request to make. It is not awaited
+// from a machine already silent.
 RequestResult request_get_file(const char* remote_source, const char* local_target, const char* name) {
     link_send_text(CMD_GET_FILE);
     link_receive_byte();
@@ -77,6 +79,6 @@ RequestResult request_get_file(const char* remote_source, const char* local_targ
     char echo[kLineBufferSize];
     link_receive_line(echo);
     RequestResult result = fetch_file(local_target, name);
-    if (link_skip_line(kControlWaitTicks) < 0) result.silent_after = true;
+    if (link_fell_silent() || link_skip_line(kControlWaitTicks) < 0) result.silent_after = true;
     return result;
 }

@@ -39,8 +39,11 @@ ListingLine ask_listing_line(char* buffer, int size) {
     return static_cast<uint8_t>(buffer[0]) == ACK ? kListingEnd : kListingText;
 }
 
-void wait_for_listing_start() {
-    while (link_receive_byte() != BEL) {
+int wait_for_listing_start() {
+    for (;;) {
+        const int byte = link_receive_byte();
+        if (byte < 0) return -1;
+        if (byte == BEL) return 0;
     }
 }
 

@@ -22,8 +22,9 @@ enum ListingLine { kListingSilent = -1, kListingText = 0, kListingEnd = 1 };
 // rest read up to the CR so the stream stays in step). kListingEnd when its
 // first byte is ACK.
 ListingLine ask_listing_line(char* buffer, int size);
-// Drops bytes until BEL, without a time limit.
-void wait_for_listing_start();
+// Drops bytes until BEL, without a time limit: 0, or -1 when the other
+// machine had already fallen silent and still sent no BEL.
+int wait_for_listing_start();
 // The value of the line's leading decimal digits after an optional minus
 // sign (0 for none), in 32 bits.
 int32_t listing_number(const char* text);

@@ -2,6 +2,7 @@
 // keystrokes, and the dispatch of one command by its letter.
 #include "protocol/request_server.h"
 
+#include "link/link_silence.h"
 #include "link/receive_queue.h"
 #include "protocol/busy_window.h"
 #include "protocol/link_commands.h"
@@ -78,6 +79,7 @@ bool request_letter_served(int letter) {
 // last one short is served next, at once. ESC after ESC starts the command
 // again, so junk that ends in ESC does not swallow the request behind it.
 void request_dispatch() {
+    forget_link_silence();
     int mark = request_receive_byte();
     while (mark == ESC) mark = request_receive_byte();
     if (mark != '?') return;

@@ -39,8 +39,8 @@ void store(const Receiver& r, int length) {
 // The serving machine hears a fresh request among the bytes ahead of a
 // header: the requester gave the stream up and asks anew, and is served at
 // once rather than after the stream's time limit.
-int await_header(const Receiver& r, bool sender_silent) {
-    if (!r.timed && !sender_silent) return block_header_wait();
+int await_header(const Receiver& r, bool limited) {
+    if (!r.timed && !limited) return block_header_wait();
     if (!r.timed) return block_header_wait_within(kControlWaitTicks);
     int letter = -1;
     const int header = block_header_wait_within(kControlWaitTicks, request_letter_served, &letter);
@@ -48,16 +48,17 @@ int await_header(const Receiver& r, bool sender_silent) {
     return header;
 }
 
-// The sender resends a rejected block at once, so after a block whose
-// sender fell silent the next header is awaited for 180 ticks only. A
-// sender silent before a block's data has no block in flight to send
-// again: the serving machine's stream ends there.
+// The sender sends the next block (or resends a rejected one) as soon as
+// it has the verdict, so once the stream has begun every header is awaited
+// for 180 ticks only: a sender that has gone then ends the stream instead
+// of holding this machine. A sender silent before a block's data has no
+// block in flight to send again: the serving machine's stream ends there.
 int receive_stream(const Receiver& r) {
     g_received_total = 0;
     bool last_rejected = false;
-    bool sender_silent = false;
+    bool begun = false;
     for (;;) {
-        const int header = await_header(r, sender_silent);
+        const int header = await_header(r, begun);
         if (header < 0) return r.timed ? kStreamSenderSilent : kStreamGivenUp;
         // A sender ends a stream right after a rejection only when it gives
         // the file up.
@@ -66,7 +67,7 @@ int receive_stream(const Receiver& r) {
         RunningTotal running(g_received_total);
         const BlockResult block = block_receive(block_buffer, r.shown ? &running : nullptr);
         if (r.timed && block.sender_silent && block.before_data) return kStreamSenderSilent;
-        sender_silent = block.sender_silent;
+        begun = true;
         last_rejected = !block.matched;
         if (block.matched) {
             store(r, block.length);

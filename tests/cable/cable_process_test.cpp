@@ -10,6 +10,7 @@
 
 #include "cable/cable_ends.h"
 #include "support/cable_process.h"
+#include "support/shell_command.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ TEST_P(CableStop, ReadyLineThenLinksVanishAtTheSignal) {
     EXPECT_EQ(cable.counters().flipped, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, CableStop, ::testing::Values(SIGTERM, SIGINT));
+INSTANTIATE_TEST_SUITE_P(Signals, CableStop, ::testing::Values(SIGTERM, SIGINT, SIGHUP));
 
 // A link left by a cable that was killed is taken over.
 TEST(CableCommand, ReplacesAStaleLink) {
@@ -99,6 +100,32 @@ TEST(CableCommand, LeavesAnotherFileAtTheLinkPathAlone) {
     EXPECT_EQ(text, "keep");
     EXPECT_FALSE(fs::exists(fs::symlink_status(folder + "/a")));
     fs::remove_all(folder);
+}
+
+// --version prints the version, the same as zanthir's, and makes no link;
+// --help and the manual page name the same stop signals, the ones the cable
+// ends on (CableStop above).
+TEST(CableCommand, VersionAndTheSignalsItsHelpAndPageName) {
+    char templ[] = "/tmp/zanthir-cable-version-XXXXXX";
+    ASSERT_NE(mkdtemp(templ), nullptr);
+    const std::string scratch = templ;
+    const test::ShellResult version = test::run_shell(test::shell_quoted(ZANTHIR_CABLE_BIN) + " --version", scratch);
+    const test::ShellResult program = test::run_shell(test::shell_quoted(ZANTHIR_BIN) + " --version", scratch);
+    EXPECT_EQ(version.status, 0) << version.err;
+    EXPECT_EQ(version.err, "");
+    ASSERT_EQ(program.out.rfind("zanthir ", 0), 0u) << program.out;
+    EXPECT_EQ(version.out, "zanthir-cable " + program.out.substr(8));
+
+    const test::ShellResult help = test::run_shell(test::shell_quoted(ZANTHIR_CABLE_BIN) + " --help", scratch);
+    EXPECT_EQ(help.status, 0) << help.err;
+    std::ifstream page_file(std::string(ZANTHIR_SOURCE_DIR) + "/man/zanthir-cable.1.in");
+    const std::string page((std::istreambuf_iterator<char>(page_file)), std::istreambuf_iterator<char>());
+    for (const char* name : {"SIGTERM", "SIGINT", "SIGHUP"}) {
+        EXPECT_NE(help.out.find(name), std::string::npos) << name << " in\n" << help.out;
+        EXPECT_NE(page.find(name), std::string::npos) << name;
+    }
+    EXPECT_NE(help.out.find("--version"), std::string::npos) << help.out;
+    fs::remove_all(scratch);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "cable/cable_ends.h"
-#include "host/cable_read_count.h"
+#include "host/cable_end_line.h"
 #include "support/cable_process.h"
 
 namespace {

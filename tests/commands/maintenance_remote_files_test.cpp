@@ -104,7 +104,8 @@ TEST_F(RemoteErase, EmptyDirectorySaysNoFilesFoundAndGoesBackToTheTree) {
 }
 
 // A path line without ACK within 180 ticks stops the walk at once: the
-// next tagged file is not asked for, and the batch is closed.
+// next tagged file is not asked for, the batch is closed, and the command
+// ends (the tree does not come back for another directory).
 TEST_F(RemoteErase, SilenceAfterAPathLineStopsTheWalkAndClosesTheBatch) {
     remote_tree();
     dos_listing({"A.TXT", "B.TXT"});
@@ -113,9 +114,9 @@ TEST_F(RemoteErase, SilenceAfterAPathLineStopsTheWalkAndClosesTheBatch) {
     batch_end();
     at_tree({pc::kKeyDown, pc::kKeyEnter});
     op().when(4, 16, "A.TXT", {pc::kKeyEnter, pc::kKeyEnter, test::key('d')});
-    at_tree({pc::kKeyEsc});
     erase_remote();
     expect_in_step();
+    expect_main_menu();
 }
 
 // A path that would not fit 79 characters is passed over, never cut short

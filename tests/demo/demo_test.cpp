@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "support/shell_command.h"
+#include "support/terminal_process.h"
 
 namespace {
 
@@ -32,10 +33,15 @@ std::string make_temp_dir() {
     return mkdtemp(pattern) ? pattern : "";
 }
 
+// A client attached to the demo, whose terminal output is read while the
+// test waits (a client nobody reads from would hold the server up).
+test::TerminalProcess* g_client = nullptr;
+
 // Polls until the condition holds; false when it never did in a generous
 // while (a stuck demo fails the test rather than hanging it).
 bool eventually(const std::function<bool()>& condition) {
     for (int i = 0; i < 400; ++i) {
+        if (g_client) g_client->pump();
         if (condition()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -98,6 +104,7 @@ protected:
     }
 
     void TearDown() override {
+        g_client = nullptr;
         if (server_up()) tmux("kill-server");
         eventually([this] { return !process_mentions(root_); });
         std::error_code ec;
@@ -124,11 +131,12 @@ protected:
         }
     }
 
-    // The session, side by side, with this build's commands.
-    std::string start() {
+    // The session, side by side or one window each, with this build's
+    // commands.
+    std::string start(const std::string& layout = "side") {
         const std::string build = fs::path(ZANTHIR_BIN).parent_path().string();
         const test::ShellResult r = sh(shell_quoted(kScripts + "/demo-parts/start") + " " + shell_quoted(build) +
-                                       " " + shell_quoted(demo_) + " " + kSocket + " side");
+                                       " " + shell_quoted(demo_) + " " + kSocket + " " + layout);
         EXPECT_EQ(r.status, 0) << r.err;
         return r.out;
     }
@@ -138,6 +146,24 @@ protected:
         keys(index, "Escape");
         ASSERT_TRUE(eventually([&] { return pane_shows(index, "Exit to DOS"); })) << pane(index);
         keys(index, "y");
+    }
+
+    // A client attached to the demo on a terminal of the given size, as
+    // scripts/demo attaches one.
+    void attach(test::TerminalProcess& client, const std::string& target, int rows, int columns) {
+        test::TerminalOptions options;
+        options.args = {"-L", kSocket, "attach", "-t", target};
+        options.rows = rows;
+        options.columns = columns;
+        ASSERT_EQ(client.start(tmux_path(), options), 0) << client.error();
+        g_client = &client;
+    }
+
+    static std::string tmux_path() {
+        for (const char* dir : {"/usr/bin", "/bin", "/usr/local/bin"}) {
+            if (access((std::string(dir) + "/tmux").c_str(), X_OK) == 0) return std::string(dir) + "/tmux";
+        }
+        return "tmux";
     }
 
     std::string root_;
@@ -191,10 +217,31 @@ TEST_F(DemoSession, TwoPanesOfEightyByTwentyFiveWithoutStatusLine) {
     }
 }
 
+// In a terminal smaller than 161x25 each machine has a window of its own,
+// of exactly 80x25 whatever the terminal's size.
+TEST_F(DemoSession, OneWindowOfEightyByTwentyFiveEachInASmallerTerminal) {
+    make_drives();
+    EXPECT_EQ(start("windows"), "zanthir-demo:left\n");
+    test::TerminalProcess client;
+    attach(client, "zanthir-demo:left", 30, 100);
+    for (const char* window : {"left", "right"}) {
+        const std::string target = std::string("zanthir-demo:") + window;
+        ASSERT_TRUE(eventually([&] {
+            return tmux("capture-pane -p -t " + target).out.find("Main Menu") != std::string::npos;
+        })) << window;
+        EXPECT_EQ(tmux("display-message -p -t " + target + " '#{window_width}x#{window_height}'").out, "80x25\n")
+            << window;
+    }
+}
+
 TEST_F(DemoSession, AQuitMachineStartsAgainAndTheDemoEndsWhenBothHaveQuit) {
     make_drives();
     start();
     for (int index : {0, 1}) ASSERT_TRUE(eventually([&] { return pane_shows(index, "Main Menu"); })) << pane(index);
+    // Attached as scripts/demo attaches: at the end the client leaves as a
+    // normal end does, with status 0.
+    test::TerminalProcess client;
+    attach(client, "zanthir-demo:machines", 25, 161);
 
     quit(0);
     ASSERT_TRUE(eventually([&] { return pane_shows(0, "The left machine has quit."); })) << pane(0);
@@ -206,6 +253,9 @@ TEST_F(DemoSession, AQuitMachineStartsAgainAndTheDemoEndsWhenBothHaveQuit) {
     ASSERT_TRUE(eventually([&] { return pane_shows(1, "The right machine has quit."); })) << pane(1);
     EXPECT_TRUE(server_up());
     quit(0);
+    ASSERT_TRUE(client.wait_for_exit()) << client.dump();
+    EXPECT_EQ(client.exit_status(), 0);
+    EXPECT_FALSE(client.find_text("[server exited]")) << client.dump();
     EXPECT_TRUE(eventually([&] { return !server_up(); }));
     // Nothing left running: no machine, no cable (its links gone with it).
     EXPECT_TRUE(eventually([&] { return !process_mentions(root_); }));
@@ -216,6 +266,8 @@ TEST_F(DemoSession, AQuitMachineStartsAgainAndTheDemoEndsWhenBothHaveQuit) {
     std::string counters;
     std::getline(log, counters);
     EXPECT_EQ(counters.rfind("zanthir-cable: a_to_b=", 0), 0u) << counters;
+    // Nothing of the run is left beside the drives, the printers and the log.
+    EXPECT_FALSE(fs::exists(demo_ + "/run"));
 }
 
 }  // namespace

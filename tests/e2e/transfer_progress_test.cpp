@@ -4,10 +4,10 @@
 // the sending and on the receiving machine alike.
 //
 // A sender without Sync hands its bytes to the line faster than they leave
-// and is held inside the line's write while the cable drains its buffer
-// (2 KiB at a time): its count moves with each of those runs, about once a
-// second at this speed. A receiver, and a sender with Sync, move with the
-// bytes themselves, several times a second.
+// and is held inside the line's write while the cable drains its buffer:
+// its count moves with each run the cable lets through (512 bytes, about
+// four times a second at this speed). A receiver, and a sender with Sync,
+// move with the bytes themselves.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(E2e, TransferProgress,
                          // may miss some); several times a block otherwise.
                          ::testing::Values(Direction{"sync_sender", 1, false, "Rem. has recd.", kSync, 12},
                                            Direction{"receiver", 3, true, "Loc. has recd.", kNoSync, 12},
-                                           Direction{"no_sync_sender", 1, false, "Rem. has recd.", kNoSync, 3}),
+                                           Direction{"no_sync_sender", 1, false, "Rem. has recd.", kNoSync, 12}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/loopback_port.h"
 #include "support/terminal_process.h"
 
 namespace {
@@ -134,6 +135,41 @@ TEST(CommandLine, NoTerminalIsRefusedWithoutPointingToHelp) {
     EXPECT_NE(run.err.find("zanthir: standard input and output must be a terminal\n"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("--help"), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
+}
+
+// The options and the ports are checked before the terminal: without one,
+// an error in them is told (with the pointer to --help), not the terminal.
+INSTANTIATE_TEST_SUITE_P(
+    WithoutATerminal, CommandLineRefused,
+    ::testing::Values(Refusal{"unknown_host",
+                              {"--com1", "tcp:no-such-host.invalid:5000"},
+                              "zanthir: COM1 tcp:no-such-host.invalid:5000: no-such-host.invalid: "},
+                      Refusal{"printer_cannot_be_created",
+                              {"--printer", "/no/such/zanthir/dir/x.prn"},
+                              "printer file cannot be created: /no/such/zanthir/dir/x.prn"},
+                      Refusal{"trace_cannot_be_opened",
+                              {"--trace", "/no/such/zanthir/dir/wire.trace"},
+                              "--trace /no/such/zanthir/dir/wire.trace: "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A running zanthir holds its listen: port for its whole life: a second one
+// cannot listen there, and says why before it looks for a terminal.
+TEST(CommandLine, AListenPortHeldByAnotherZanthirIsRefusedWithItsReason) {
+    const std::string port = std::to_string(test::free_loopback_port());
+    test::TerminalProcess first;
+    test::TerminalOptions options;
+    options.args = {"--com1", "listen:" + port, "--drive", "C=/tmp", "--printer", "/dev/null"};
+    ASSERT_EQ(first.start(ZANTHIR_BIN, options), 0) << first.error();
+    ASSERT_TRUE(first.wait_for_text_anywhere("Main Menu")) << first.dump();
+
+    const CommandRun second = run_zanthir({"--com1", "listen:" + port, "--drive", "C=/tmp"});
+    EXPECT_EQ(second.status, 2);
+    EXPECT_NE(second.err.find("zanthir: COM1 listen:" + port + ": 127.0.0.1:" + port + ": Address already in use"),
+              std::string::npos)
+        << second.err;
+    EXPECT_EQ(second.err.find("must be a terminal"), std::string::npos) << second.err;
+    first.send_signal(SIGTERM);
+    EXPECT_TRUE(first.wait_for_exit()) << first.dump();
 }
 
 // A terminal that cannot place its cursor cannot show the screens.

@@ -1,13 +1,15 @@
 // The serial line over TCP, on the loopback address: bytes cross raw both
 // ways whatever the speed, a dropped connection is a line gone away that
 // comes back (tcp: connects again, listen: waits again), one caller at a
-// time, and nothing blocks while there is no connection.
+// time on a port held for the line's life, and nothing blocks while there
+// is no connection.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -103,17 +105,97 @@ TEST_F(NetworkLine, WaitHandleBecomesReadableWhenAByteArrives) {
     EXPECT_EQ(listener_->receive(), -1);
 }
 
-// While one caller is linked the port takes no other: the second is
-// refused, not kept waiting with its bytes unread.
-TEST_F(NetworkLine, SecondCallerIsRefusedWhileTheFirstIsLinked) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+// A plain socket that calls the port on the loopback address; -1 when the
+// connection could not be made.
+int call_port(const std::string& port) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(static_cast<uint16_t>(std::stoi(port_)));
-    EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), -1);
-    EXPECT_EQ(errno, ECONNREFUSED);
+    a.sin_port = htons(static_cast<uint16_t>(std::stoi(port)));
+    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) return fd;
     close(fd);
+    return -1;
+}
+
+// Whether a socket of another process can listen on the port (with
+// SO_REUSEADDR, and with SO_REUSEPORT as well when asked): the child's
+// exit status says.
+bool another_process_can_listen(const std::string& port, bool reuse_port) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        const int on = 1;
+        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        if (reuse_port) setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(static_cast<uint16_t>(std::stoi(port)));
+        const bool listening = bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && listen(fd, 1) == 0;
+        _exit(listening ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Lets the listening line look for callers until the socket sees its end
+// (read gives 0, or a reset for the byte it sent that nobody read); false
+// when it does not within the limit.
+bool closed_by_listener(host::NetworkSerialLine& listener, int fd, std::chrono::milliseconds limit = 5s) {
+    const auto give_up = Clock::now() + limit;
+    while (Clock::now() < give_up) {
+        listener.before_wait();
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 10) == 1) {
+            char c;
+            const ssize_t n = read(fd, &c, 1);
+            return n == 0 || (n < 0 && errno == ECONNRESET);
+        }
+    }
+    return false;
+}
+
+// While one caller is linked the port takes no other: the second is
+// accepted and closed at once (not kept waiting with its bytes unread),
+// the trace is told, and the first goes on undisturbed.
+TEST_F(NetworkLine, SecondCallerIsClosedAtOnceAndTheFirstKeepsWorking) {
+    std::vector<std::string> events;
+    listener_->on_event([&](const std::string& text) { events.push_back(text); });
+    const int second = call_port(port_);
+    ASSERT_GE(second, 0);
+    const uint8_t stray = 0x99;
+    ASSERT_EQ(write(second, &stray, 1), 1);
+    EXPECT_TRUE(closed_by_listener(*listener_, second));
+    close(second);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].rfind("turned away 127.0.0.1:", 0), 0u) << events[0];
+    EXPECT_NE(events[0].find(": connected to another caller"), std::string::npos) << events[0];
+
+    EXPECT_TRUE(listener_->connected());
+    transmit_bytes(*caller_, {0x31, 0x32});
+    EXPECT_EQ(receive_bytes(*listener_, 2), (Bytes{0x31, 0x32})) << "the second caller's byte never arrives";
+    transmit_bytes(*listener_, {0x33});
+    EXPECT_EQ(receive_bytes(*caller_, 1), Bytes{0x33});
+}
+
+// The listening socket is held for the line's whole life, with a caller
+// and without: no other process can listen on the port, shared or not.
+// After the caller leaves, the next one reaches this line.
+TEST_F(NetworkLine, PortStaysHeldWhileConnectedAndTheNextCallerReachesThisLine) {
+    EXPECT_FALSE(another_process_can_listen(port_, false));
+    EXPECT_FALSE(another_process_can_listen(port_, true));
+    caller_.reset();
+    EXPECT_EQ(listener_->receive(), -1);
+    EXPECT_FALSE(listener_->connected());
+    EXPECT_FALSE(another_process_can_listen(port_, false));
+    EXPECT_FALSE(another_process_can_listen(port_, true));
+
+    caller_ = open_line("tcp:127.0.0.1:" + port_);
+    ASSERT_TRUE(connected({listener_.get(), caller_.get()}));
+    transmit_bytes(*caller_, {0x44});
+    EXPECT_EQ(receive_bytes(*listener_, 1), Bytes{0x44});
 }
 
 // The listening end goes away and comes back: the caller's line is idle

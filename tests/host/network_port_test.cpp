@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/network_port.h"
+#include "host/port_spec.h"
 
 namespace {
 
@@ -63,6 +64,33 @@ TEST(NetworkPort, OnlyItsPrefixesNameANetworkPort) {
     EXPECT_TRUE(host::is_network_port("listen:1"));
     EXPECT_FALSE(host::is_network_port("/dev/ttyS0"));
     EXPECT_FALSE(host::is_network_port("./tcp:x:1"));
+}
+
+// A PORT text is read once into its kind: a device for anything but the two
+// prefixes (even a path that merely contains one), the network forms with
+// their address, nothing for an empty text.
+TEST(PortSpec, EachTextGetsItsKind) {
+    struct Case {
+        const char* text;
+        host::PortKind kind;
+    };
+    for (const Case& c : {Case{"/dev/ttyUSB0", host::PortKind::kDevice}, Case{"./tcp:x:1", host::PortKind::kDevice},
+                          Case{"tcp:x:1", host::PortKind::kConnect}, Case{"listen:1", host::PortKind::kListen}}) {
+        host::PortSpec spec;
+        std::string error;
+        ASSERT_EQ(host::parse_port(c.text, spec, error), 0) << c.text << ": " << error;
+        EXPECT_EQ(spec.kind, c.kind) << c.text;
+        EXPECT_EQ(spec.text, c.text);
+    }
+    host::PortSpec spec;
+    std::string error;
+    EXPECT_EQ(host::parse_port("listen:1", spec, error), 0);
+    EXPECT_EQ(spec.network.host, "127.0.0.1");
+    EXPECT_EQ(spec.network.port, 1);
+    EXPECT_EQ(host::parse_port("tcp:x", spec, error), -1);
+    EXPECT_EQ(error, "'tcp:x' wants tcp:HOST:PORT");
+    EXPECT_EQ(host::parse_port("", spec, error), -1);
+    EXPECT_EQ(spec.kind, host::PortKind::kNone);
 }
 
 }  // namespace

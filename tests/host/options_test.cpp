@@ -37,9 +37,11 @@ TEST(HostOptions, PortsDrivesPrinterAndMono) {
                       "--printer", "|lp -o raw", "--mono"});
     ASSERT_EQ(p.result, 0) << p.error;
     EXPECT_TRUE(p.options.ports_given);
-    EXPECT_EQ(p.options.ports[0], "");
-    EXPECT_EQ(p.options.ports[1], "/dev/a");
-    EXPECT_EQ(p.options.ports[3], "/dev/b");
+    EXPECT_EQ(p.options.ports[0].kind, host::PortKind::kNone);
+    EXPECT_EQ(p.options.ports[1].kind, host::PortKind::kDevice);
+    EXPECT_EQ(p.options.ports[1].text, "/dev/a");
+    EXPECT_EQ(p.options.ports[3].kind, host::PortKind::kDevice);
+    EXPECT_EQ(p.options.ports[3].text, "/dev/b");
     ASSERT_EQ(p.options.drives.size(), 2u);
     EXPECT_EQ(p.options.drives[0].letter, 'D');
     EXPECT_EQ(p.options.drives[1].letter, 'E');
@@ -80,12 +82,19 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{{"--trace"}, "--trace wants a file path"},
                       Refusal{{"--trace="}, "--trace wants a file path"}));
 
-// A network port is kept as given (the line reads it); the trace file too.
+// A network port is read once into its kind and address, its text kept as
+// given; the trace file too.
 TEST(HostOptions, NetworkPortsAndTrace) {
     Parsed p = parse({"--com1", "listen:5000", "--com2=tcp:[::1]:23", "--trace", "/tmp/wire.trace"});
     ASSERT_EQ(p.result, 0) << p.error;
-    EXPECT_EQ(p.options.ports[0], "listen:5000");
-    EXPECT_EQ(p.options.ports[1], "tcp:[::1]:23");
+    EXPECT_EQ(p.options.ports[0].text, "listen:5000");
+    EXPECT_EQ(p.options.ports[0].kind, host::PortKind::kListen);
+    EXPECT_EQ(p.options.ports[0].network.host, "127.0.0.1");
+    EXPECT_EQ(p.options.ports[0].network.port, 5000);
+    EXPECT_EQ(p.options.ports[1].text, "tcp:[::1]:23");
+    EXPECT_EQ(p.options.ports[1].kind, host::PortKind::kConnect);
+    EXPECT_EQ(p.options.ports[1].network.host, "::1");
+    EXPECT_EQ(p.options.ports[1].network.port, 23);
     EXPECT_EQ(p.options.trace, "/tmp/wire.trace");
 }
 

@@ -16,7 +16,9 @@
 #include <thread>
 
 #include "cable/cable_ends.h"
+#include "host/cable_end_line.h"
 #include "host/clock.h"
+#include "host/port_lines.h"
 #include "host/serial_line.h"
 #include "host/serial_termios2.h"
 #include "pc/machine.h"
@@ -103,8 +105,8 @@ TEST_F(SerialOnCable, SpeedChangeWaitsForEarlierBytesToLeave) {
 // however late a busy host lets it run (here: stopped for 150 ms), so the
 // byte still crosses at the old speed.
 TEST_F(SerialOnCable, SpeedChangeWaitsUntilTheCableHasReadTheLastByte) {
-    host::HostSerialLine a(cable.path_a());
-    host::HostSerialLine b(cable.path_b());
+    host::CableEndLine a(std::make_unique<host::HostSerialLine>(cable.path_a()));
+    host::CableEndLine b(std::make_unique<host::HostSerialLine>(cable.path_b()));
     a.apply_line(1, k8N1);
     b.apply_line(1, k8N1);
     ASSERT_EQ(kill(cable.pid(), SIGSTOP), 0);

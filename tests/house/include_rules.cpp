@@ -52,6 +52,10 @@ const std::set<std::string, std::less<>>& standard_headers() {
     return headers;
 }
 
+// How the cable tells an end its read count: shared by the cable and the
+// serial line backend, and by nothing else.
+constexpr const char* kCableReadCount = "cable_read_count";
+
 const Floor* floor_of(std::string_view folder) {
     for (const Floor& floor : kProgramFloors) {
         if (floor.folder == folder) return &floor;
@@ -90,16 +94,18 @@ std::string quoted_refusal(const std::string& from, const std::string& path, con
     const std::string to = included_folder(from, header);
     if (is_program(from)) return program_refusal(from, to, header);
     if (from == "pc") return to == "pc" ? "" : refuse(from, header, "the virtual PC includes only itself");
-    if (from == "wire") return to == "wire" ? "" : refuse(from, header, "wire includes only itself");
+    if (from == kCableReadCount) {
+        return to == kCableReadCount ? "" : refuse(from, header, "cable_read_count includes only itself");
+    }
     if (from == "host") {
         // The composition root joins the backends to the program.
         if (path == "src/host/main.cpp") return "";
-        if (to == "host" || to == "pc" || to == "wire") return "";
-        return refuse(from, header, "the backends include only host, pc and wire");
+        if (to == "host" || to == "pc" || to == kCableReadCount) return "";
+        return refuse(from, header, "the backends include only host, pc and cable_read_count");
     }
     if (from == "tools/cable") {
-        if (to == "tools/cable" || header == "wire/read_count_mark.h") return "";
-        return refuse(from, header, "the cable includes only itself and wire/read_count_mark.h");
+        if (to == "tools/cable" || to == kCableReadCount) return "";
+        return refuse(from, header, "the cable includes only itself and cable_read_count");
     }
     return refuse(from, header, "a file outside the known folders");
 }
@@ -121,7 +127,7 @@ std::string included_folder(const std::string& from_folder, const std::string& h
 std::string include_refusal(const std::string& path, const std::string& header, bool angled) {
     const std::string from = folder_of(path);
     if (angled) {
-        if (!is_program(from) && from != "pc" && from != "wire") return "";
+        if (!is_program(from) && from != "pc" && from != kCableReadCount) return "";
         if (standard_headers().count(header) != 0) return "";
         return refuse(from, "<" + header + ">", "only the C++ standard library here");
     }

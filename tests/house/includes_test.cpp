@@ -160,19 +160,22 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"src/pc/machine.cpp", "frame/program.h", false, false},
         RuleCase{"src/pc/machine.cpp", "host/clock.h", false, false},
         RuleCase{"src/pc/dos.cpp", "sys/stat.h", true, false},
-        // The backends: Linux, pc and the cable's mark; the program only
-        // through the composition root.
+        // The backends: Linux, pc and the cable's read-count encoding; the
+        // program only through the composition root.
         RuleCase{"src/host/drives.cpp", "sys/stat.h", true, true},
         RuleCase{"src/host/drives.cpp", "pc/dos.h", false, true},
-        RuleCase{"src/host/cable_read_count.cpp", "wire/read_count_mark.h", false, true},
+        RuleCase{"src/host/cable_end_line.cpp", "cable_read_count/window_size.h", false, true},
         RuleCase{"src/host/drives.cpp", "frame/program.h", false, false},
         RuleCase{"src/host/main.cpp", "frame/program.h", false, true},
-        // The cable: itself and the mark it shares.
+        // The cable: itself and the encoding it shares with the host.
         RuleCase{"tools/cable/relay.cpp", "pty_link.h", false, true},
-        RuleCase{"tools/cable/read_count.h", "wire/read_count_mark.h", false, true},
+        RuleCase{"tools/cable/read_count.cpp", "cable_read_count/window_size.h", false, true},
         RuleCase{"tools/cable/relay.cpp", "host/serial_line.h", false, false},
         RuleCase{"tools/cable/relay.cpp", "pc/pc.h", false, false},
-        RuleCase{"src/wire/read_count_mark.h", "pc/pc.h", false, false}));
+        // The encoding itself: itself and the standard library.
+        RuleCase{"src/cable_read_count/window_size.h", "cstdint", true, true},
+        RuleCase{"src/cable_read_count/window_size.h", "sys/ioctl.h", true, false},
+        RuleCase{"src/cable_read_count/window_size.h", "pc/pc.h", false, false}));
 
 TEST(IncludeFolders, FolderOfAPathAndOfAnInclude) {
     EXPECT_EQ(house::folder_of("src/frame/program.cpp"), "frame");

@@ -23,7 +23,7 @@
 
 #include "frame/settings.h"
 #include "host/clock.h"
-#include "host/serial_line.h"
+#include "host/port_lines.h"
 #include "link/pacing.h"
 #include "link/uart_driver.h"
 #include "pc/machine.h"

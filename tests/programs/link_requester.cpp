@@ -41,7 +41,7 @@
 #include "host/clock.h"
 #include "host/drives.h"
 #include "host/printer.h"
-#include "host/serial_line.h"
+#include "host/port_lines.h"
 #include "host/terminal_console.h"
 #include "host/terminator.h"
 #include "link/pacing.h"

@@ -68,6 +68,10 @@ int main(int argc, char** argv) {
         print_cable_usage(stdout);
         return 0;
     }
+    if (options.version) {
+        std::printf("zanthir-cable %s\n", ZANTHIR_VERSION);
+        return 0;
+    }
     if (!options.seed_given) options.seed = (static_cast<uint64_t>(std::random_device{}()) << 32) | std::random_device{}();
 
     sigset_t wait_mask;

@@ -54,6 +54,8 @@ int parse_cable_options(int argc, const char* const* argv, CableOptions& options
         int found = 0;
         if (arg == "--help" || arg == "-h") {
             options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
         } else if (arg == "--no-read-count") {
             options.read_count = false;
         } else if ((found = option_value(argc, argv, i, "--noise", value)) != 0) {
@@ -88,7 +90,7 @@ int parse_cable_options(int argc, const char* const* argv, CableOptions& options
             return -1;
         }
     }
-    if (options.help) return 0;
+    if (options.help || options.version) return 0;
     if (paths < 2) {
         error = "two link paths are needed";
         return -1;
@@ -103,6 +105,7 @@ int parse_cable_options(int argc, const char* const* argv, CableOptions& options
 void print_cable_usage(std::FILE* out) {
     std::fputs(
         "usage: zanthir-cable A B [--noise P] [--seed N] [--delay MS] [--no-read-count]\n"
+        "       zanthir-cable --help | --version\n"
         "A virtual null-modem cable: two pseudo-terminals linked at paths A and B.\n"
         "Each direction runs at the sending end's line speed in real time; a byte\n"
         "arrives garbled when the two ends' speeds differ.\n"
@@ -111,7 +114,9 @@ void print_cable_usage(std::FILE* out) {
         "  --delay MS  hold each byte MS milliseconds after its wire time\n"
         "  --no-read-count  do not tell each end how much of what it sent has\n"
         "              been read (as a cable that is no pseudo-terminal pair)\n"
-        "Prints \"ready A B\" when the links exist; ends on SIGTERM or SIGINT,\n"
-        "removing the links and printing its counters on stderr.\n",
+        "  --help      this text\n"
+        "  --version   the version\n"
+        "Prints \"ready A B\" when the links exist; ends on SIGTERM, SIGINT or\n"
+        "SIGHUP, removing the links and printing its counters on stderr.\n",
         out);
 }

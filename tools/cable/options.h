@@ -1,5 +1,5 @@
 // The cable's command line: zanthir-cable A B [--noise P] [--seed N] [--delay MS]
-// [--no-read-count]
+// [--no-read-count], or --help, or --version
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,7 @@ struct CableOptions {
     int64_t delay_ms = 0;     // one-way, after a byte's wire time
     bool read_count = true;   // each end told how much the cable has read of it
     bool help = false;
+    bool version = false;
 };
 
 // 0, or -1 with a one-line reason in error.

@@ -15,9 +15,10 @@
 class Relay {
 public:
     // More than this many bytes waiting in one direction hold its writer
-    // back, as a serial port's write blocks; it goes on at half of it.
+    // back, as a serial port's write blocks; it goes on once 512 of them
+    // have left, as a serial driver wakes its writer when room is made.
     static constexpr size_t kHoldAbove = 4096;
-    static constexpr size_t kReleaseAt = 2048;
+    static constexpr size_t kReleaseAt = kHoldAbove - 512;
     // While several bytes stream, arrivals are handed on together at most
     // this often; a lone byte arrives on its time.
     static constexpr int64_t kBatchNs = 1000000;
