@@ -85,7 +85,10 @@ void request_dispatch() {
     int letter = request_receive_byte();
     while (letter >= 0) {
         if (letter != 'f') forget_given_up_target();  // only the erase right after the put takes it
-        if (serve_letter(letter) < 0) close_busy_window();
+        watch_fresh_requests(request_letter_served);
+        const int served = serve_letter(letter);
+        watch_fresh_requests(nullptr);
+        if (served < 0) close_busy_window();
         letter = take_fresh_request();
     }
 }
