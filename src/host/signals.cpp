@@ -74,6 +74,15 @@ void on_fatal_signal(int signal_number) {
 
 void at_exit() { run_cleanups(); }
 
+// An ending signal that someone else already handles or ignores (a process
+// started under nohup, a fuzzer's timer) stays theirs; only the default
+// action, which would end the process with nothing cleaned up, is taken over.
+bool left_to_default(int signal_number) {
+    struct sigaction current {};
+    if (sigaction(signal_number, nullptr, &current) != 0) return true;
+    return !(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_DFL;
+}
+
 // False when a handler could not be installed; the registry then takes no
 // cleanups, which could not be relied on.
 bool install() {
@@ -84,6 +93,7 @@ bool install() {
     for (int s : kEndingSignals) sigaddset(&action.sa_mask, s);
     action.sa_handler = on_ending_signal;
     for (int s : kEndingSignals) {
+        if (!left_to_default(s)) continue;
         if (sigaction(s, &action, nullptr) != 0) return false;
     }
     action.sa_handler = on_fatal_signal;

@@ -4,6 +4,7 @@
 
 #include "link/control_bytes.h"
 #include "link/elapsed_ticks.h"
+#include "link/fresh_request.h"
 #include "link/link_silence.h"
 #include "link/pacing.h"
 #include "link/receive_queue.h"
@@ -71,6 +72,7 @@ int block_header_wait() {
 // as in every wait of the link: the machine cannot see them and would
 // take the unchanged clock for idleness.
 int block_header_wait_within(int limit_ticks, bool (*request_letter)(int), int* fresh_letter) {
+    if (fresh_request_pending()) return -1;
     HeaderScan scan;
     scan.request_letter = request_letter;
     int header = take_queued_header(scan);

@@ -3,6 +3,7 @@
 #include "link/block_answers.h"
 #include "link/exchange_report.h"
 #include "link/control_bytes.h"
+#include "link/fresh_request.h"
 #include "link/link_bytes.h"
 #include "link/link_settings.h"
 #include "link/pacing.h"
@@ -140,6 +141,7 @@ void send_header() {
         const AnswerMark sent = send_byte_answered(SOH);
         pacing_delay();
         if (await_answer_byte_within(sent, kHeaderAnswerTicks) >= 0) return;
+        if (fresh_request_pending()) return;  // the receiver asked anew instead
     }
 }
 
@@ -156,6 +158,7 @@ bool refused_at_agreement(int ready) {
 
 int block_send(int length, const uint8_t* data, int16_t own_method, RunningTotal* shown) {
     send_header();
+    if (fresh_request_pending()) return kBlockUnanswered;
     const AnswerMark length_sent = send_word_answered(static_cast<uint16_t>(length));
 
     // The receiver answers every step at once; one that does not within the

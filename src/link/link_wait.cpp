@@ -4,6 +4,7 @@
 // ones are tries within a step.
 #include "link/control_bytes.h"
 #include "link/elapsed_ticks.h"
+#include "link/fresh_request.h"
 #include "link/link_bytes.h"
 #include "link/link_silence.h"
 #include "link/receive_queue.h"
@@ -17,6 +18,23 @@ bool is_control(int byte) {
     return byte == ACK || byte == NAK || byte == SOH || byte == SYN;
 }
 
+// A byte a wait took: -1 instead when it began a fresh request.
+int taken(int byte) {
+    return fresh_request_at(byte) ? -1 : byte;
+}
+
+constexpr int kNoControl = -2;
+
+// The first control byte among those queued, dropping the others; -1 at a
+// fresh request, kNoControl when the queue ran dry first.
+int control_in_queue() {
+    while (!queue_empty()) {
+        const int byte = taken(queue_get());
+        if (byte < 0 || is_control(byte)) return byte;
+    }
+    return kNoControl;
+}
+
 }  // namespace
 
 // The queue is looked at before the clock, the start of the wait included:
@@ -24,10 +42,11 @@ bool is_control(int byte) {
 // until the next tick after a few, and it cannot see bytes that already
 // wait in the queue.
 int link_wait_byte(int limit_ticks) {
-    if (!queue_empty()) return queue_get();
+    if (fresh_request_pending()) return -1;
+    if (!queue_empty()) return taken(queue_get());
     const uint32_t start = pc::bios_ticks();
     for (;;) {
-        if (!queue_empty()) return queue_get();
+        if (!queue_empty()) return taken(queue_get());
         if (elapsed_ticks(start, pc::bios_ticks()) > static_cast<uint32_t>(limit_ticks)) {
             if (limit_ticks >= kSilenceTicks) note_link_silence();
             return -1;
@@ -36,16 +55,13 @@ int link_wait_byte(int limit_ticks) {
 }
 
 int link_wait_control() {
-    while (!queue_empty()) {
-        const int byte = queue_get();
-        if (is_control(byte)) return byte;
-    }
+    if (fresh_request_pending()) return -1;
+    const int queued = control_in_queue();
+    if (queued != kNoControl) return queued;
     const uint32_t start = pc::bios_ticks();
     for (;;) {
-        while (!queue_empty()) {
-            const int byte = queue_get();
-            if (is_control(byte)) return byte;
-        }
+        const int byte = control_in_queue();
+        if (byte != kNoControl) return byte;
         if (elapsed_ticks(start, pc::bios_ticks()) > static_cast<uint32_t>(kControlWaitTicks)) {
             note_link_silence();
             return -1;

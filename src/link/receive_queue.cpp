@@ -30,6 +30,11 @@ int queue_get() {
     return byte;
 }
 
+int queue_peek(int offset) {
+    if (offset < 0 || offset >= distance(g_read_index, g_write_index)) return -1;
+    return g_queue[(g_read_index + offset) % kReceiveQueueSize];
+}
+
 // The bytes that came after the mark stay.
 void queue_drop_before(uint16_t mark) {
     if (distance(g_read_index, mark) <= distance(g_read_index, g_write_index)) g_read_index = mark;

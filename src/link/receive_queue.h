@@ -9,6 +9,9 @@ constexpr int kReceiveQueueSize = 8192;
 bool queue_empty();
 // The next byte 0..255; the caller has seen the queue not empty.
 int queue_get();
+// The byte `offset` places behind the next one, left in the queue; -1 when
+// that many have not come.
+int queue_peek(int offset);
 // Main thread: drops the bytes ahead of a write index taken earlier (none
 // when they have already been read).
 void queue_drop_before(uint16_t mark);

@@ -2,6 +2,7 @@
 // end-of-data marker, two line ends and the date and time between them.
 #include "protocol/block_streams.h"
 
+#include "link/fresh_request.h"
 #include "link/link_silence.h"
 #include "link/receive_queue.h"
 #include "link/uart_driver.h"
@@ -30,6 +31,7 @@ int receive_line_end(int first) {
 // were waiting before it went out (the rest of a stream that was given up)
 // are none of the answer.
 int send_end_of_data_marker() {
+    if (fresh_request_pending()) return -1;  // the receiver has asked anew
     queue_drop_before(queue_write_index());
     for (int try_count = 0; try_count < kMarkerTries; ++try_count) {
         link_send_text(kEndOfDataMarker);

@@ -90,9 +90,11 @@ void request_dispatch() {
         if (reported) begin_request_report(letter);
         // Serving the quit request ends the program: it is told beforehand.
         if (letter == 'I') end_request_report(false);
-        const int result = serve_letter(letter);
-        if (result < 0) close_busy_window();
-        if (reported) end_request_report(result < 0);
+        watch_fresh_requests(request_letter_served);
+        const int served = serve_letter(letter);
+        watch_fresh_requests(nullptr);
+        if (served < 0) close_busy_window();
+        if (reported) end_request_report(served < 0);
         letter = take_fresh_request();
     }
 }

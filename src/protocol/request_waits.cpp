@@ -5,7 +5,6 @@
 namespace {
 
 int g_pushed_back = -1;  // a byte looked at and not taken
-int g_fresh_letter = -1;  // the letter of a request that cut the last one short
 
 }  // namespace
 
@@ -47,24 +46,14 @@ bool fresh_request_follows() {
     }
     const int letter = request_receive_byte();
     if (letter >= 0 && request_letter_served(letter)) {
-        g_fresh_letter = letter;
+        note_fresh_request(letter);
         return true;
     }
     g_pushed_back = letter;
     return false;
 }
 
-void note_fresh_request(int letter) {
-    g_fresh_letter = letter;
-}
-
-int take_fresh_request() {
-    const int letter = g_fresh_letter;
-    g_fresh_letter = -1;
-    return letter;
-}
-
 void reset_request_waits() {
     g_pushed_back = -1;
-    g_fresh_letter = -1;
+    reset_fresh_request();
 }

@@ -67,6 +67,7 @@ int receive_stream(const Receiver& r) {
         RunningTotal running(g_received_total);
         const BlockResult block = block_receive(block_buffer, r.shown ? &running : nullptr);
         if (r.timed && block.sender_silent && block.before_data) return kStreamSenderSilent;
+        if (r.timed && fresh_request_pending()) return kStreamSenderSilent;  // the requester asked anew
         begun = true;
         last_rejected = !block.matched;
         if (block.matched) {

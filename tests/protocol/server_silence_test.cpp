@@ -178,6 +178,14 @@ INSTANTIATE_TEST_SUITE_P(Server, SilentRequester, ::testing::ValuesIn(kSilentCas
 
 // ---- A requester that gives an exchange up and asks anew --------------------
 
+// A get of the 5-byte SRC.TXT up to the size line's answer.
+std::vector<Step> get_until_header() {
+    return {{{}, bytes("\x1b?G")},
+            {one(ACK), line("C:/SRC.TXT")},
+            {one(ACK) + line("C:/SRC.TXT"), one(ACK)},
+            {line("5"), one(ACK)}};
+}
+
 // What a fresh erase request looks like from the requester, once served.
 std::vector<Step> fresh_erase(const Bytes& awaited_first) {
     return {{awaited_first, bytes("\x1b?f")}, {one(ACK), line("C:/NONE.TXT")}, {Bytes{ACK, ACK}, {}}};
@@ -194,6 +202,17 @@ void PrintTo(const AbandonCase& c, std::ostream* out) { *out << c.name; }
 const AbandonCase kAbandonCases[] = {
     {"inside_a_path_line", with({{{}, bytes("\x1b?N")}, {one(ACK), bytes("C:/HA")}}, fresh_erase({})), 0},
     {"put_before_its_first_header", with({{{}, bytes("\x1b?g")}, {one(ACK), line("C:/NEW.BIN")}}, fresh_erase(kPutAnswer)), 0},
+    // The serving machine as the sender of a get: the fresh request comes
+    // where the header's answer or the verdict was awaited.
+    {"get_in_place_of_the_header_answer", with(get_until_header(), fresh_erase(Bytes{SYN, SOH})), 0},
+    {"get_in_place_of_the_verdict",
+     with(with(get_until_header(), {{Bytes{SYN, SOH}, one(ACK)},
+                                    {word(5), word(1)},
+                                    {word(1), word(1)},
+                                    {word(1), kReady},
+                                    {bytes("hello"), one(ACK)}}),
+          fresh_erase(word(checksum(bytes("hello"))))),
+     0},
     // The data of a block can hold any byte: the cut block costs its one
     // limit, and the request is heard where the next header is awaited.
     {"put_inside_the_data",
