@@ -91,8 +91,8 @@ int parse_options(int argc, const char* const* argv, HostOptions& options, std::
                 error = name + " wants a device path";
                 return -1;
             }
-            PortSpec spec;
-            if (parse_port(value, spec, error) != 0) {
+            PortAddress address;
+            if (parse_port(value, address, error) != 0) {
                 error = name + " " + error;
                 return -1;
             }
@@ -100,12 +100,12 @@ int parse_options(int argc, const char* const* argv, HostOptions& options, std::
                 error = name + " is given twice";
                 return -1;
             }
-            if (spec.kind == PortKind::kDevice && is_no_terminal(value)) {
+            if (address.kind == PortKind::kDevice && is_no_terminal(value)) {
                 error = name + " " + value + " is not a terminal device";
                 return -1;
             }
             options.ports_given = true;
-            options.ports[port] = spec;
+            options.ports[port] = address;
         }
         if (matched) continue;
         if (is_option(arg, "--drive")) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/port_spec.h"
+#include "host/port_address.h"
 
 namespace host {
 
@@ -17,7 +17,7 @@ struct DriveOption {
 
 struct HostOptions {
     bool ports_given = false;        // any --comN: exactly those ports exist
-    PortSpec ports[4];               // per COM port, as given (kind kNone for none)
+    PortAddress ports[4];               // per COM port, as given (kind kNone for none)
     std::vector<DriveOption> drives;  // in the order given
     std::string printer;             // PATH, or "|COMMAND"; "" for the default
     std::string trace;               // where the wire trace is appended; "" for none

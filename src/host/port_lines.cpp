@@ -12,7 +12,7 @@
 
 namespace host {
 
-std::unique_ptr<pc::SerialLine> open_port_line(const PortSpec& port, std::string* error) {
+std::unique_ptr<pc::SerialLine> open_port_line(const PortAddress& port, std::string* error) {
     switch (port.kind) {
     case PortKind::kNone:
         return nullptr;
@@ -25,9 +25,9 @@ std::unique_ptr<pc::SerialLine> open_port_line(const PortSpec& port, std::string
     return nullptr;
 }
 
-int open_port_lines(const PortSpec (&given)[4], bool ports_given, std::unique_ptr<pc::SerialLine> (&lines)[4],
+int open_port_lines(const PortAddress (&given)[4], bool ports_given, std::unique_ptr<pc::SerialLine> (&lines)[4],
                     bool (&unlisted)[4], std::string* error) {
-    PortSpec ports[4];
+    PortAddress ports[4];
     if (ports_given) {
         for (int i = 0; i < 4; ++i) ports[i] = given[i];
     } else {
@@ -47,7 +47,7 @@ int open_port_lines(const PortSpec (&given)[4], bool ports_given, std::unique_pt
 }
 
 std::unique_ptr<pc::SerialLine> open_serial_line(const std::string& text) {
-    PortSpec port;
+    PortAddress port;
     std::string error;
     std::unique_ptr<pc::SerialLine> line;
     if (parse_port(text, port, error) == 0) line = open_port_line(port, &error);

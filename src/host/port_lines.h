@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "host/port_spec.h"
+#include "host/port_address.h"
 #include "pc/host.h"
 
 namespace host {
@@ -15,14 +15,14 @@ namespace host {
 // be opened now is retried, an idle line meanwhile. A tcp: or listen: port
 // is resolved (and bound) now: nullptr with the reason when it cannot be
 // used (an unknown host, a port in use). kNone gives nullptr and no reason.
-std::unique_ptr<pc::SerialLine> open_port_line(const PortSpec& port, std::string* error);
+std::unique_ptr<pc::SerialLine> open_port_line(const PortAddress& port, std::string* error);
 
 // The lines of COM1..COM4 (index 0 is COM1): with ports_given exactly the
 // ports given, otherwise the host's own serial ports. unlisted[i] is true
 // for a device path that does not exist: a port the BIOS did not find,
 // whose line waits for its device. 0, or -1 with "COMn " and the reason of
 // the first port that cannot be used.
-int open_port_lines(const PortSpec (&given)[4], bool ports_given, std::unique_ptr<pc::SerialLine> (&lines)[4],
+int open_port_lines(const PortAddress (&given)[4], bool ports_given, std::unique_ptr<pc::SerialLine> (&lines)[4],
                     bool (&unlisted)[4], std::string* error);
 
 // The line for a PORT text, for tools and tests; an idle line when the text

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/network_port.h"
-#include "host/port_spec.h"
+#include "host/port_address.h"
 
 namespace {
 
@@ -69,28 +69,28 @@ TEST(NetworkPort, OnlyItsPrefixesNameANetworkPort) {
 // A PORT text is read once into its kind: a device for anything but the two
 // prefixes (even a path that merely contains one), the network forms with
 // their address, nothing for an empty text.
-TEST(PortSpec, EachTextGetsItsKind) {
+TEST(PortAddress, EachTextGetsItsKind) {
     struct Case {
         const char* text;
         host::PortKind kind;
     };
     for (const Case& c : {Case{"/dev/ttyUSB0", host::PortKind::kDevice}, Case{"./tcp:x:1", host::PortKind::kDevice},
                           Case{"tcp:x:1", host::PortKind::kConnect}, Case{"listen:1", host::PortKind::kListen}}) {
-        host::PortSpec spec;
+        host::PortAddress address;
         std::string error;
-        ASSERT_EQ(host::parse_port(c.text, spec, error), 0) << c.text << ": " << error;
-        EXPECT_EQ(spec.kind, c.kind) << c.text;
-        EXPECT_EQ(spec.text, c.text);
+        ASSERT_EQ(host::parse_port(c.text, address, error), 0) << c.text << ": " << error;
+        EXPECT_EQ(address.kind, c.kind) << c.text;
+        EXPECT_EQ(address.text, c.text);
     }
-    host::PortSpec spec;
+    host::PortAddress address;
     std::string error;
-    EXPECT_EQ(host::parse_port("listen:1", spec, error), 0);
-    EXPECT_EQ(spec.network.host, "127.0.0.1");
-    EXPECT_EQ(spec.network.port, 1);
-    EXPECT_EQ(host::parse_port("tcp:x", spec, error), -1);
+    EXPECT_EQ(host::parse_port("listen:1", address, error), 0);
+    EXPECT_EQ(address.network.host, "127.0.0.1");
+    EXPECT_EQ(address.network.port, 1);
+    EXPECT_EQ(host::parse_port("tcp:x", address, error), -1);
     EXPECT_EQ(error, "'tcp:x' wants tcp:HOST:PORT");
-    EXPECT_EQ(host::parse_port("", spec, error), -1);
-    EXPECT_EQ(spec.kind, host::PortKind::kNone);
+    EXPECT_EQ(host::parse_port("", address, error), -1);
+    EXPECT_EQ(address.kind, host::PortKind::kNone);
 }
 
 }  // namespace

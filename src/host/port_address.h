@@ -15,7 +15,7 @@ enum class PortKind {
     kListen,   // listen:
 };
 
-struct PortSpec {
+struct PortAddress {
     PortKind kind = PortKind::kNone;
     std::string text;     // as given: the device path, or the tcp:/listen: text
     NetworkPort network;  // kConnect and kListen: the address
@@ -23,9 +23,9 @@ struct PortSpec {
 
 // Reads a PORT text. 0, or -1 with a one-line reason (a tcp: or listen:
 // text that is wrong; an empty text).
-int parse_port(const std::string& text, PortSpec& spec, std::string& error);
+int parse_port(const std::string& text, PortAddress& address, std::string& error);
 
 // A device found on the host (port discovery).
-PortSpec device_port(const std::string& path);
+PortAddress device_port(const std::string& path);
 
 }  // namespace host
