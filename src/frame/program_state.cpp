@@ -12,6 +12,7 @@
 #include "files/tree_table.h"
 #include "frame/start_state.h"
 #include "link/block_exchange.h"
+#include "link/fresh_request.h"
 #include "link/link_settings.h"
 #include "link/link_silence.h"
 #include "link/pacing.h"
@@ -21,7 +22,6 @@
 #include "protocol/busy_window.h"
 #include "protocol/request_report.h"
 #include "protocol/line_evidence.h"
-#include "protocol/request_waits.h"
 #include "protocol/target_file.h"
 #include "screen/colour_scheme.h"
 #include "screen/levels.h"
@@ -42,7 +42,7 @@ void reset_program_state() {
     forget_link_silence();
     reset_link_settings();
     reset_block_streams();
-    reset_request_waits();
+    reset_fresh_request();
     reset_line_evidence();
     forget_given_up_target();
     reset_busy_window();

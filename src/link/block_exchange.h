@@ -39,12 +39,11 @@ int block_send(int length, const uint8_t* data, int16_t own_method, RunningTotal
 // sent no header (link/link_silence.h).
 int block_header_wait();
 // The same scan within a number of ticks from the call; -1 when no header
-// came (the sender fell silent). Given the letters of the requests it
-// serves, the serving machine also hears ESC ? and such a letter among the
-// bytes ahead of a header as a fresh request from a requester that gave the
-// stream up: kHeaderFreshRequest, with the letter in *fresh_letter.
+// came (the sender fell silent). While the serving machine watches for
+// fresh requests (link/fresh_request.h), one among the bytes ahead of a
+// header is kHeaderFreshRequest: the requester gave the stream up.
 constexpr int kHeaderFreshRequest = -4;
-int block_header_wait_within(int limit_ticks, bool (*request_letter)(int) = nullptr, int* fresh_letter = nullptr);
+int block_header_wait_within(int limit_ticks);
 struct BlockResult {
     int length;                  // bytes stored in the buffer (0 when none)
     bool matched;                // checksums agreed

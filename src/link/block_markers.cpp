@@ -22,33 +22,14 @@ void send_marker(uint8_t second) {
     pacing_delay();
 }
 
-// What the bytes dropped ahead of a header have shown so far.
-struct HeaderScan {
-    bool after_syn = false;
-    int request_bytes = 0;  // 1 after ESC, 2 after ESC ?
-    bool (*request_letter)(int) = nullptr;
-    int fresh_letter = -1;
-};
-
-// ESC ? and a letter the caller serves, among the bytes ahead of a header.
-bool fresh_request_seen(HeaderScan& scan, int byte) {
-    if (scan.request_letter == nullptr) return false;
-    if (scan.request_bytes == 2 && scan.request_letter(byte)) {
-        scan.fresh_letter = byte;
-        return true;
-    }
-    scan.request_bytes = byte == ESC ? 1 : (scan.request_bytes == 1 && byte == '?') ? 2 : 0;
-    return false;
-}
-
 // Takes queued bytes up to a header's SYN SOH or SYN SUB; its second byte,
 // kHeaderFreshRequest, or -1 when the queue ran dry first.
-int take_queued_header(HeaderScan& scan) {
+int take_queued_header(bool& after_syn) {
     while (!queue_empty()) {
         const int byte = queue_get();
-        if (scan.after_syn && (byte == SOH || byte == SUB)) return byte;
-        if (fresh_request_seen(scan, byte)) return kHeaderFreshRequest;
-        scan.after_syn = !scan.after_syn && byte == SYN;
+        if (after_syn && (byte == SOH || byte == SUB)) return byte;
+        if (fresh_request_at(byte)) return kHeaderFreshRequest;
+        after_syn = !after_syn && byte == SYN;
     }
     return -1;
 }
@@ -71,19 +52,17 @@ int block_header_wait() {
 // The bytes already queued are looked at before the clock is first read,
 // as in every wait of the link: the machine cannot see them and would
 // take the unchanged clock for idleness.
-int block_header_wait_within(int limit_ticks, bool (*request_letter)(int), int* fresh_letter) {
+int block_header_wait_within(int limit_ticks) {
     if (fresh_request_pending()) return -1;
-    HeaderScan scan;
-    scan.request_letter = request_letter;
-    int header = take_queued_header(scan);
+    bool after_syn = false;
+    int header = take_queued_header(after_syn);
     if (header == -1) {
         const uint32_t start = pc::bios_ticks();
         while (header == -1 && elapsed_ticks(start, pc::bios_ticks()) <= static_cast<uint32_t>(limit_ticks)) {
-            header = take_queued_header(scan);
+            header = take_queued_header(after_syn);
         }
         if (header == -1 && limit_ticks >= kSilenceTicks) note_link_silence();
     }
-    if (header == kHeaderFreshRequest && fresh_letter != nullptr) *fresh_letter = scan.fresh_letter;
     return header;
 }
 

@@ -10,9 +10,9 @@
 // (the requesting machine never watches).
 void watch_fresh_requests(bool (*served_letter)(int letter));
 // After a wait took `byte` off the queue: true when it is the ESC of a fresh
-// request whose "?" and letter are queued behind it (they are then taken).
+// request whose "?" and letter follow it at once (they are then taken and
+// the letter noted); otherwise the bytes behind it stay queued.
 bool fresh_request_at(int byte);
-void note_fresh_request(int letter);
 bool fresh_request_pending();
 // The letter of the fresh request, once; -1 when there is none.
 int take_fresh_request();

@@ -2,6 +2,7 @@
 // keystrokes, and the dispatch of one command by its letter.
 #include "protocol/request_server.h"
 
+#include "link/fresh_request.h"
 #include "link/link_silence.h"
 #include "link/receive_queue.h"
 #include "protocol/busy_window.h"

@@ -3,7 +3,6 @@
 // ticks without a byte; the handler then abandons the request.
 #pragma once
 
-#include "link/fresh_request.h"
 #include "protocol/link_commands.h"
 
 // The next byte of the request; -1 when none came within 180 ticks.
@@ -12,7 +11,3 @@ int request_receive_byte();
 // the one before; 0, or -1 when the requester fell silent or a fresh
 // request (ESC ? and a served letter) came in its place.
 int request_receive_line(char* buffer, int size = kLineBufferSize);
-// After an ESC inside an exchange: true when a fresh request follows, whose
-// letter take_fresh_request() (link/fresh_request.h) then gives.
-bool fresh_request_follows();
-void reset_request_waits();

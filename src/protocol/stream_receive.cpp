@@ -7,8 +7,7 @@
 #include "printer/printer.h"
 #include "protocol/block_streams.h"
 #include "protocol/link_commands.h"
-#include "protocol/request_server.h"
-#include "protocol/request_waits.h"
+#include "link/fresh_request.h"
 
 namespace {
 
@@ -36,16 +35,11 @@ void store(const Receiver& r, int length) {
     for (int i = 0; i < length; ++i) printer_put_char(block_buffer[i]);
 }
 
-// The serving machine hears a fresh request among the bytes ahead of a
-// header: the requester gave the stream up and asks anew, and is served at
-// once rather than after the stream's time limit.
+// The serving machine's header waits also hear a fresh request from a
+// requester that gave the stream up (kHeaderFreshRequest), so it is served
+// at once rather than after the stream's time limit.
 int await_header(const Receiver& r, bool limited) {
-    if (!r.timed && !limited) return block_header_wait();
-    if (!r.timed) return block_header_wait_within(kControlWaitTicks);
-    int letter = -1;
-    const int header = block_header_wait_within(kControlWaitTicks, request_letter_served, &letter);
-    if (header == kHeaderFreshRequest) note_fresh_request(letter);
-    return header;
+    return r.timed || limited ? block_header_wait_within(kControlWaitTicks) : block_header_wait();
 }
 
 // The sender sends the next block (or resends a rejected one) as soon as

@@ -4,6 +4,8 @@
 // cuts an exchange short is served at once.
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include "link_fixture.h"
 #include "pc/pc.h"
 
@@ -76,6 +78,28 @@ TEST_F(BurstTest, FreshRequestInsideALineIsServedAtOnce) {
     const int64_t took = serve_burst();
     expect_in_step();
     EXPECT_LT(took, kTickUs);
+    EXPECT_FALSE(c_.exists("HALF"));
+    EXPECT_FALSE(c_.exists("A.TXT"));
+}
+
+// The same request trickling in a byte at a time, as a real line brings it:
+// the ESC is held only as long as the rest of a command takes to follow.
+TEST_F(BurstTest, FreshRequestTricklingInsideALineIsServedToo) {
+    c_.file("A.TXT", "a");
+    std::deque<uint8_t> trickle;
+    for (uint8_t b : bytes("\x1b?NC:/HALF\x1b?f") + line("C:/A.TXT")) trickle.push_back(b);
+    pc_->clock().on_wait = [&] {
+        if (trickle.empty()) return;
+        peer().inject(one(trickle.front()));
+        trickle.pop_front();
+    };
+    peer().expect(Bytes{ACK, ACK, ACK, ACK});
+    while (!trickle.empty() || !queue_empty()) {
+        pc::bios_key_waiting();
+        request_poll();
+    }
+    pc_->clock().on_wait = nullptr;
+    expect_in_step();
     EXPECT_FALSE(c_.exists("HALF"));
     EXPECT_FALSE(c_.exists("A.TXT"));
 }
