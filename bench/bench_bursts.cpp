@@ -11,12 +11,7 @@
 //   for it: the time from BEL to the NAK that asks for the end line,
 //   against the time the same bytes need on a line of 19,200 bit/s at 10
 //   bits a byte (goal: within 1.2 times).
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +22,7 @@
 #include <vector>
 
 #include "bench_basics.h"
+#include "support/loopback_port.h"
 #include "zanthir_on_pty.h"
 
 namespace {
@@ -34,82 +30,16 @@ namespace {
 constexpr char kEsc = 0x1B, kAck = 0x06, kNak = 0x15, kBel = 0x07;
 constexpr double kByteSeconds = 10.0 / 19200.0;
 
-uint16_t free_loopback_port() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof a;
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
-    close(fd);
-    return ntohs(a.sin_port);
+using Link = test::LoopbackConnection;
+
+// Bytes until the one given has come; false after timeout_ms without a byte.
+bool read_until(Link& link, int wanted, int timeout_ms) {
+    for (;;) {
+        const int b = link.read_byte(timeout_ms);
+        if (b < 0) return false;
+        if (b == wanted) return true;
+    }
 }
-
-// This side of the connection: writes in one call, reads byte by byte
-// from what each read brought.
-class Link {
-public:
-    ~Link() {
-        if (fd_ >= 0) close(fd_);
-    }
-
-    bool open(uint16_t port) {
-        for (int attempt = 0; attempt < 500; ++attempt) {
-            fd_ = socket(AF_INET, SOCK_STREAM, 0);
-            sockaddr_in a{};
-            a.sin_family = AF_INET;
-            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            a.sin_port = htons(port);
-            if (connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
-                const int one = 1;
-                setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-                return true;
-            }
-            close(fd_);
-            fd_ = -1;
-            usleep(20000);
-        }
-        return false;
-    }
-
-    bool write(const std::string& bytes) {
-        return send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
-    }
-
-    // The next byte, or -1 after timeout_ms without one.
-    int read_byte(int timeout_ms) {
-        if (at_ == held_.size()) {
-            held_.clear();
-            at_ = 0;
-            pollfd p{fd_, POLLIN, 0};
-            if (poll(&p, 1, timeout_ms) <= 0) return -1;
-            char buffer[4096];
-            const ssize_t n = read(fd_, buffer, sizeof buffer);
-            if (n <= 0) return -1;
-            held_.assign(buffer, static_cast<size_t>(n));
-        }
-        return static_cast<unsigned char>(held_[at_++]);
-    }
-
-    // Bytes until the one given has come; false after timeout_ms without a
-    // byte.
-    bool read_until(int wanted, int timeout_ms) {
-        for (;;) {
-            const int b = read_byte(timeout_ms);
-            if (b < 0) return false;
-            if (b == wanted) return true;
-        }
-    }
-
-    // A link line: up to CR, and the byte after it.
-    bool skip_line(int timeout_ms) { return read_until('\r', timeout_ms) && read_byte(timeout_ms) >= 0; }
-
-private:
-    int fd_ = -1;
-    std::string held_;
-    size_t at_ = 0;
-};
 
 // ---- Requests to the serving zanthir ----------------------------------------
 
@@ -202,7 +132,7 @@ ListingResult measure_listing(bench::ZanthirOnPty& requester, Link& link) {
     requester.keys("D\x1b[C");  // the Directory group, then Remote
     requester.settle(0.3);
     requester.keys("\r");
-    if (!link.read_until(kEsc, 10000) || link.read_byte(1000) != '?' || link.read_byte(1000) != 'b') {
+    if (!read_until(link, kEsc, 10000) || link.read_byte(1000) != '?' || link.read_byte(1000) != 'b') {
         return failed("no ESC ? b from the requesting zanthir");
     }
     link.write("C");
@@ -250,7 +180,7 @@ int main() {
     const size_t junk_sizes[] = {0, 100, 1000, 4000};
     Delays delays[4];
     {
-        const uint16_t port = free_loopback_port();
+        const uint16_t port = test::free_loopback_port();
         bench::Server server;
         Link link;
         if (server.start("listen:127.0.0.1:" + std::to_string(port), serving_drive) != 0 || !link.open(port)) {
@@ -265,7 +195,7 @@ int main() {
 
     ListingResult listing;
     {
-        const uint16_t port = free_loopback_port();
+        const uint16_t port = test::free_loopback_port();
         bench::ZanthirOnPty requester;
         Link link;
         if (requester.start({"--com1", "listen:127.0.0.1:" + std::to_string(port), "--drive", "C=" + requesting_drive,
