@@ -9,14 +9,14 @@ namespace host {
 
 namespace {
 
-// Fast enough to outrun the fastest serial line many hundred times over,
-// on the slowest machine the program is likely to meet.
+// Thousands of times faster than the fastest serial line, even for blocks
+// of a few hundred bytes, and the best ratio of the fast levels.
 constexpr int kLevel = 3;
 // How much of the history the compressor looks at: the bytes just before
 // the block, where repeats are most likely. Hashing the history costs time
-// for every block, so it is bounded; the expander takes all it is given,
-// which holds these bytes as its tail.
-constexpr int kHistoryBytes = 128 * 1024;
+// for every block, and more than this gains little, so it is bounded; the
+// expander takes all it is given, which holds these bytes as its tail.
+constexpr int kHistoryBytes = 64 * 1024;
 // The largest window a frame may ask for. Ours ask for at most this; a
 // frame asking for more is not one of ours.
 constexpr int kWindowLog = 20;
