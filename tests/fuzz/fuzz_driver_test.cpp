@@ -113,4 +113,8 @@ TEST(Fuzz, ListingReceiverSeedsAndMutations) {
     run("listing_receiver", fuzz::listing_receiver_one_input);
 }
 
+TEST(Fuzz, BlockExpanderSeedsAndMutations) {
+    run("block_expander", fuzz::block_expander_one_input);
+}
+
 }  // namespace

@@ -23,4 +23,11 @@ void request_server_one_input(const uint8_t* data, size_t size);
 // inside their fields.
 void listing_receiver_one_input(const uint8_t* data, size_t size);
 
+// The first byte picks the history (block_expander_target.cpp), the next two
+// the room (little-endian, up to 65,535 bytes); the rest is a compressed
+// block from the other machine. The expander must take it or refuse it
+// without touching a byte outside the input, the history and the room;
+// what it takes must compress again and come back the same.
+void block_expander_one_input(const uint8_t* data, size_t size);
+
 }  // namespace fuzz
