@@ -38,8 +38,26 @@ const std::string& block_history(uint8_t choice) {
 }
 
 // A buffer of exactly this size, so that one byte read or written past it
-// is a sanitizer fault.
+// by our own code is a sanitizer fault.
 std::unique_ptr<uint8_t[]> room_of(size_t size) { return std::unique_ptr<uint8_t[]>(new uint8_t[size]); }
+
+// libzstd is not built with the sanitizer: what it writes past the room
+// shows in guard bytes after it.
+constexpr size_t kGuard = 64;
+constexpr uint8_t kGuardByte = 0xA5;
+
+std::unique_ptr<uint8_t[]> guarded_room(size_t size) {
+    std::unique_ptr<uint8_t[]> room = room_of(size + kGuard);
+    std::memset(room.get() + size, kGuardByte, kGuard);
+    return room;
+}
+
+bool guard_intact(const uint8_t* room, size_t size) {
+    for (size_t i = 0; i < kGuard; ++i) {
+        if (room[size + i] != kGuardByte) return false;
+    }
+    return true;
+}
 
 std::unique_ptr<uint8_t[]> exact_copy(const uint8_t* data, size_t size) {
     std::unique_ptr<uint8_t[]> copy = room_of(size);
@@ -56,11 +74,12 @@ void block_expander_one_input(const uint8_t* data, size_t size) {
     const size_t length = size - 3;
     const auto frame = exact_copy(data + 3, length);
     const auto prefix = exact_copy(reinterpret_cast<const uint8_t*>(history.data()), history.size());
-    const auto out = room_of(static_cast<size_t>(capacity));
+    const auto out = guarded_room(static_cast<size_t>(capacity));
     const int prefix_length = static_cast<int>(history.size());
 
     const int n = host::zstd_expand(prefix.get(), prefix_length, frame.get(), static_cast<int>(length), out.get(),
                                     capacity);
+    if (!guard_intact(out.get(), static_cast<size_t>(capacity))) fail("the expander wrote past its room", data, size);
     if (n < -1 || n > capacity) fail("the expander gave a length outside its room", data, size);
     if (n < 0) return;
 

@@ -1,8 +1,8 @@
 // The zstd block codec: blocks come back as they went, with and without
 // history; what would not fit is refused, so the block goes raw; and no
 // data, however made, gets more room than it is given or comes back as
-// something it was not. Every expansion writes into a buffer of exactly
-// the room it is given, so a byte written past it is a sanitizer fault.
+// something it was not. Every expansion writes into the room it is given
+// with guard bytes after it, which must come through untouched.
 #include <gtest/gtest.h>
 #include <zstd.h>
 
@@ -65,16 +65,24 @@ Bytes compressed(const Bytes& prefix, const Bytes& data) {
     return r.bytes;
 }
 
+// Bytes just past the room: libzstd is not built with the sanitizer, so a
+// write of its own past the room shows only here.
+constexpr size_t kGuard = 64;
+constexpr uint8_t kGuardByte = 0xA5;
+
 // The frame is copied to a buffer of its own size too, so a read past its
 // end is a fault as well.
 Result expand(const Bytes& prefix, const Bytes& frame, int capacity) {
     const std::unique_ptr<uint8_t[]> input(new uint8_t[frame.size()]);
     std::copy(frame.begin(), frame.end(), input.get());
-    const std::unique_ptr<uint8_t[]> out(new uint8_t[static_cast<size_t>(capacity)]);
+    const size_t room = static_cast<size_t>(capacity);
+    Bytes out(room + kGuard, kGuardByte);
     const int n = host::zstd_expand(data_or_null(prefix), static_cast<int>(prefix.size()), input.get(),
-                                    static_cast<int>(frame.size()), out.get(), capacity);
+                                    static_cast<int>(frame.size()), out.data(), capacity);
+    EXPECT_EQ(Bytes(out.begin() + static_cast<long>(room), out.end()), Bytes(kGuard, kGuardByte))
+        << "written past the room";
     Result r{n, {}};
-    if (n >= 0 && n <= capacity) r.bytes.assign(out.get(), out.get() + n);
+    if (n >= 0 && n <= capacity) r.bytes.assign(out.begin(), out.begin() + n);
     return r;
 }
 
