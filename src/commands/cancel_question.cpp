@@ -5,6 +5,7 @@
 #include "screen/cell_area.h"
 #include "screen/dialogs.h"
 #include "screen/key_input.h"
+#include "screen/text.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ public:
     bool on_screen() const { return open_ && drawn_.shown(); }
 
     void open() {
+        cursor_ = get_cursor();
         under_.save(kCancelQuestionTop, kCancelQuestionLeft, kCancelQuestionBottom, kCancelQuestionRight);
         show_cancel_transfer_question();
         drawn_.save(kCancelQuestionTop, kCancelQuestionLeft, kCancelQuestionBottom, kCancelQuestionRight);
@@ -42,11 +44,13 @@ private:
         if (c != 'Y' && c != 'N' && c != kEscChar) return;
         confirmed_ = c == 'Y';
         under_.restore();
+        set_cursor(cursor_ >> 8, cursor_ & 0xFF);
         forget();
     }
 
     bool open_ = false;
     bool confirmed_ = false;
+    int cursor_ = 0;  // where it was before the question
     CellArea under_;  // what the question covers
     CellArea drawn_;  // the question itself, to see whether it still stands
 };
@@ -70,3 +74,8 @@ void cancel_question_new_transfer(bool asked) {
 }
 
 void forget_cancel_question() { g_question.forget(); }
+
+void cancel_question_new_spell() {
+    g_question.reset();
+    g_question.forget();
+}

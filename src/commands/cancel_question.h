@@ -19,3 +19,6 @@ void cancel_question_new_transfer(bool asked);
 // The screen the question stood on is gone: it is closed, and what it
 // covered is not written back.
 void forget_cancel_question();
+// The serving machine's spell of work begins or ends: the question goes
+// with its screen, and its transfers are new ones, nothing confirmed.
+void cancel_question_new_spell();

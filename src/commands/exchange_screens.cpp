@@ -48,11 +48,11 @@ public:
     // The cancel question stands on the screens of the spell of work, and
     // goes with them.
     void serving_began() override {
-        forget_cancel_question();
+        cancel_question_new_spell();
         show_busy_window();
     }
     void serving_ended() override {
-        forget_cancel_question();
+        cancel_question_new_spell();
         leave_command_screen();
     }
 

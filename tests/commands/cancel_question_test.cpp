@@ -91,11 +91,13 @@ TEST_P(CancelQuestionClosing, NoGivesTheWindowBackExactly) {
     for (uint16_t no : {key('n'), key('N'), pc::kKeyEsc}) {
         begin_transfer();
         const std::vector<uint8_t> before = shown();
+        const uint16_t cursor = pc::video_get_cursor(static_cast<uint8_t>(current_page));
         ASSERT_EQ(check_with({pc::kKeyEsc}), 0);
         ASSERT_TRUE(asking());
         EXPECT_EQ(check_with({no}), 0);
         EXPECT_FALSE(asking());
         EXPECT_TRUE(shown() == before) << "the whole screen as it was";
+        EXPECT_EQ(pc::video_get_cursor(static_cast<uint8_t>(current_page)), cursor);
 
         exchange_report().transfer_total(8192);
         const std::vector<uint8_t> moved_on = shown();
@@ -146,6 +148,8 @@ TEST_P(CancelQuestion, OverTheBusyWindowOnTheServingMachine) {
     EXPECT_TRUE(shown() == busy);
     exchange_report().serving_ended();
     EXPECT_FALSE(command_screen_entered());
+    exchange_report().serving_began();
+    EXPECT_EQ(transfer_cancel_check(), 0) << "the next request's transfer is a new one";
 }
 
 // A batch of files, one window after another: a question not yet answered
