@@ -96,8 +96,8 @@ bool take_in_order(Receiver& r, const uint8_t* payload, int raw, int length, uin
     if (flags & 1) {
         const uint32_t since_base = r.held - r.base;
         const int prefix = since_base < kHistory ? static_cast<int>(since_base) : kHistory;
-        if (!r.compressed || block_codec() == nullptr || prefix > r.history) return false;
-        if (block_codec()->expand(out - prefix, prefix, payload, length, out, raw) != raw) return false;
+        if (!r.compressed || r.settings.codec == nullptr || prefix > r.history) return false;
+        if (r.settings.codec->expand(out - prefix, prefix, payload, length, out, raw) != raw) return false;
     } else {
         if (length != raw) return false;
         std::memcpy(out, payload, static_cast<size_t>(raw));
@@ -323,7 +323,7 @@ bool take_offer(Receiver& r, int first_wait_ticks) {
     r.kept = r.sink.kept_part(r.got.size, r.got.time_word, r.got.date_word, &r.kept_length, &r.kept_crc) &&
              r.kept_length <= r.got.size;
     if (!r.kept) r.kept_length = r.kept_crc = 0;
-    r.can_expand = block_codec() != nullptr;
+    r.can_expand = r.settings.codec != nullptr;
     put16(r.answer, static_cast<uint16_t>(r.settings.divisor));
     put16(r.answer + 2, static_cast<uint16_t>(r.settings.method));
     r.answer[4] = r.can_expand ? 1 : 0;

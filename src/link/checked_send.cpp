@@ -137,7 +137,7 @@ int open_stream(Sender& s, uint32_t* start) {
     put32(offer + 4, s.source.size);
     put16(offer + 8, s.source.time_word);
     put16(offer + 10, s.source.date_word);
-    offer[12] = block_codec() != nullptr ? 1 : 0;
+    offer[12] = s.settings.codec != nullptr ? 1 : 0;
     Packet answer;
     if (!ask(s, kOffer, offer, kAnswer, kOfferTries, &answer)) {
         if (!s.line.fresh_request_pending()) s.line.note_silence();
@@ -145,7 +145,7 @@ int open_stream(Sender& s, uint32_t* start) {
     }
     s.divisor = static_cast<uint16_t>(agreed_divisor(s, get16(answer.header)));
     s.method = agreed_method(s, get16(answer.header + 2));
-    s.compress = block_codec() != nullptr && (answer.header[4] & 1) != 0;
+    s.compress = s.settings.codec != nullptr && (answer.header[4] & 1) != 0;
     const uint32_t kept = get32(answer.header + 5);
     uint32_t crc = 0;
     *start = 0;
@@ -281,7 +281,7 @@ bool send_one(Sender& s, InFlight& f) {
     int length = f.length;
     uint8_t flags = 0;
     if (s.compress) {
-        const int packed = block_codec()->compress(g_read, static_cast<int>(prefix), raw, f.length, g_encoded,
+        const int packed = s.settings.codec->compress(g_read, static_cast<int>(prefix), raw, f.length, g_encoded,
                                                    f.length - 1);
         if (packed > 0 && packed < f.length) {
             payload = g_encoded;

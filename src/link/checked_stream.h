@@ -90,9 +90,14 @@ protected:
     ~CheckedProgress() = default;
 };
 
+struct BlockCodec;
+
 struct CheckedSettings {
     int16_t divisor;  // this side's transfer speed (link/link_settings.h)
     int16_t method;   // kMethodNoSync or kMethodSync
+    // The codec this side has (link/block_codec.h); nullptr: it neither
+    // compresses nor expands.
+    const BlockCodec* codec = nullptr;
 };
 
 // Results, as the block streams name theirs (protocol/block_streams.h).

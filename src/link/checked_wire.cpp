@@ -118,7 +118,9 @@ int read_packet(CheckedLine& line, const ReadOptions& o, Packet* p) {
     bool after_syn = false;
     int pending = -1;
     for (;;) {
-        const int byte = pending >= 0 ? pending : r.hunting();
+        // A packet's bytes follow its SYN at once: a poll that met the SYN
+        // waits for them.
+        const int byte = pending >= 0 ? pending : after_syn ? r.inside(kRecordByteTicks) : r.hunting();
         pending = -1;
         if (byte < 0) return kReadNothing;
         if (after_syn && byte == kSyncSecond) {

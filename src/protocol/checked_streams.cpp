@@ -6,6 +6,7 @@
 // the exchange goes on exactly as after them.
 #include "protocol/checked_streams.h"
 
+#include "link/block_codec.h"
 #include "link/checked_stream.h"
 #include "link/checked_uart_line.h"
 #include "link/control_bytes.h"
@@ -101,7 +102,7 @@ private:
 };
 
 CheckedSettings own_settings() {
-    return CheckedSettings{transfer_divisor(), transfer_method()};
+    return CheckedSettings{transfer_divisor(), transfer_method(), block_codec()};
 }
 
 int stream_result(int checked) {
