@@ -350,7 +350,7 @@ int checked_receive(CheckedLine& line, CheckedSink& sink, const CheckedSettings&
     if (r.state == kHeldCancelled || r.verdict == kVerdictCancelled) return kCheckedCancelled;
     if (r.state == kHeldComplete && r.verdict != kVerdictGivenUp) return kCheckedDone;
     if (ended == kReadFreshRequest) return kCheckedSilent;
-    if (ended == kReadNothing && r.verdict == 0xFF) {
+    if (ended == kReadNothing && r.verdict == 0xFF && r.state == kHeldIncomplete) {
         line.note_silence();
         return kCheckedSilent;
     }

@@ -13,6 +13,9 @@ namespace {
 constexpr uint64_t kTicksNumerator = 1193182;            // timer input, Hz
 constexpr uint64_t kTicksDenominator = 65536ull * 1000000ull;
 constexpr int64_t kHeldBytes = 4096;
+// A held sender goes on once this many have left.
+constexpr int64_t kRoomBytes = 512;
+constexpr size_t kWakeBatch = 32;
 
 }  // namespace
 
@@ -107,7 +110,8 @@ void CheckedCable::send_byte(int from, uint8_t byte, std::unique_lock<std::mutex
     const int64_t each = byte_us(divisor);
     // Held while more than 4 KiB wait to leave.
     const int64_t held_until = free_us_[from] - kHeldBytes * each;
-    if (held_until > now_us_) wait(from, held_until, false, lock);
+    const int64_t room_until = free_us_[from] - (kHeldBytes - kRoomBytes) * each;
+    if (held_until > now_us_) wait(from, room_until, false, lock);
     uint8_t mask = noise_mask(from);
     if (flipper) mask = static_cast<uint8_t>(mask ^ flipper(from, sent_count_[from], byte));
     ++sent_count_[from];
@@ -136,8 +140,12 @@ int CheckedCable::receive(int at, int limit_ticks) {
 
 int64_t CheckedCable::wake_us(int end) const {
     int64_t w = deadline_us_[end];
-    if (wants_byte_[end] && !incoming_[end].empty() && incoming_[end].front().arrival_us < w) {
-        w = incoming_[end].front().arrival_us;
+    // An end that wants bytes wakes once a few have come (or the last of
+    // those on their way), not for each: far fewer turns, the same bytes.
+    const std::deque<InFlight>& in = incoming_[end];
+    if (wants_byte_[end] && !in.empty()) {
+        const size_t batch = std::min<size_t>(in.size(), kWakeBatch) - 1;
+        if (in[batch].arrival_us < w) w = in[batch].arrival_us;
     }
     return w;
 }
