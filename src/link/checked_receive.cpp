@@ -56,7 +56,6 @@ struct Receiver {
     bool kept = false;
     uint8_t answer[13] = {};
     uint8_t verdict = 0xFF;  // the sender's finish, once it came
-    bool heard = false;      // anything since the last linger began
 
     void report(TransferState s) {
         if (progress != nullptr) progress->state(s);
@@ -204,10 +203,20 @@ Phase take_frames(Receiver& r) {
     int limit = kFirstFrameTicks;
     Packet p;
     for (;;) {
-        if (r.line.cancel_asked()) return Phase::kCancelled;
+        // Cancelled here (or before this round): the sender is told.
+        if (r.state == kHeldCancelled || (r.state == kHeldIncomplete && r.line.cancel_asked())) {
+            r.state = kHeldCancelled;
+            send_status(r);
+            return Phase::kCancelled;
+        }
         const ReadOptions o{limit, false, g_payload, kMaxFrame, idle_ticks(r.divisor)};
         if (read_packet(r.line, o, &p) != kReadPacket) return Phase::kIdle;
         limit = idle_ticks(r.divisor);
+        if (p.kind == kCancel) {  // cancelled on the sending machine
+            r.state = kHeldCancelled;
+            send_status(r);
+            return Phase::kCancelled;
+        }
         if (p.kind == kFrame) take_frame(r, p);
         if (p.kind == kEnd) {
             const Phase end = take_end(r, p);
@@ -288,14 +297,17 @@ int serve_records(Receiver& r) {
             return got;
         }
         last = r.line.ticks();
-        r.heard = true;
+        if (r.state == kHeldIncomplete && r.line.cancel_asked()) r.state = kHeldCancelled;
         if (p.kind == kOffer) send_record(r.line, kAnswer, r.answer);
         if (p.kind == kQuery) send_status(r);
         if (p.kind == kFinish) {
             r.verdict = p.header[0];
             return kReadPacket;
         }
-        if (p.kind == kStart && r.state == kHeldIncomplete && start_acceptable(r, p)) {
+        // A receiver cancelled here still takes a round up, to tell the
+        // sender so at the speed it then listens at.
+        const bool open = r.state == kHeldIncomplete || r.state == kHeldCancelled;
+        if (p.kind == kStart && open && start_acceptable(r, p)) {
             const Phase phase = run_round(r, p);
             if (phase == Phase::kCancelled) r.state = kHeldCancelled;
             last = r.line.ticks();
@@ -320,8 +332,11 @@ bool take_offer(Receiver& r, int first_wait_ticks) {
     r.got.size = get32(p.header + 4);
     r.got.time_word = get16(p.header + 8);
     r.got.date_word = get16(p.header + 10);
-    r.kept = r.sink.kept_part(r.got.size, r.got.time_word, r.got.date_word, &r.kept_length, &r.kept_crc) &&
-             r.kept_length <= r.got.size;
+    r.kept = r.sink.kept_part(r.got.size, r.got.time_word, r.got.date_word, &r.kept_length, &r.kept_crc);
+    if (r.kept && (r.kept_length == 0 || r.kept_length > r.got.size)) {  // no part of this file
+        r.sink.drop_kept_part();
+        r.kept = false;
+    }
     if (!r.kept) r.kept_length = r.kept_crc = 0;
     r.can_expand = r.settings.codec != nullptr;
     put16(r.answer, static_cast<uint16_t>(r.settings.divisor));

@@ -186,7 +186,14 @@ bool start_round(Sender& s, uint32_t start) {
         while (s.since(sent) <= static_cast<uint32_t>(kReadyTicks)) {
             const ReadOptions o{kReadyTicks - static_cast<int>(s.since(sent)), false, nullptr, 0, kRecordByteTicks};
             if (read_packet(s.line, o, &p) != kReadPacket) break;
-            if (p.kind == kReady && p.header[0] == s.round && get32(p.header + 1) == start) {
+            // A receiver that could not take its kept part up starts at 0.
+            const uint32_t at = get32(p.header + 1);
+            if (p.kind == kReady && p.header[0] == s.round && (at == start || at == 0)) {
+                if (at != start) {
+                    s.base = s.next = s.acked = 0;
+                    s.crc = 0;
+                    s.crc_through = 0;
+                }
                 s.last_heard = s.now();
                 return true;
             }
@@ -388,6 +395,26 @@ bool end_answered(Sender& s) {
     return false;
 }
 
+// The operator here cancelled: the receiver is told at the transfer speed
+// (it answers with its cancelled status and goes back to command speed);
+// when that answer does not come, its status is asked for at command speed,
+// where the finish then tells it.
+void cancel_stream(Sender& s) {
+    const uint8_t reason = 0;
+    for (int i = 0; i < kEndTries; ++i) {
+        send_record(s.line, kCancel, &reason);
+        const uint32_t sent = s.now();
+        while (s.since(sent) <= static_cast<uint32_t>(s.rto())) {
+            if (!take_answers(s, s.rto() - static_cast<int>(s.since(sent))) && s.status.state == kHeldCancelled) {
+                send_finish(s, kVerdictCancelled);
+                return;
+            }
+        }
+    }
+    query_status(s);
+    send_finish(s, kVerdictCancelled);
+}
+
 bool status_complete(const Sender& s) {
     return s.status.state == kHeldComplete && s.status.held == s.source.size && s.status.crc == s.crc &&
            s.crc_through == s.source.size;
@@ -401,6 +428,10 @@ int checked_send(CheckedLine& line, CheckedSource& source, const CheckedSettings
     uint32_t start = 0;
     const int opened = open_stream(s, &start);
     if (opened != kCheckedDone) return opened;
+    if (line.cancel_asked()) {
+        send_finish(s, kVerdictCancelled);
+        return kCheckedCancelled;
+    }
     uint32_t best = start;
     int rounds_without_progress = 0;
     for (;;) {
@@ -410,7 +441,7 @@ int checked_send(CheckedLine& line, CheckedSource& source, const CheckedSettings
         }
         Phase phase = stream_frames(s);
         if (phase == Phase::kCancelled) {
-            send_finish(s, kVerdictCancelled);
+            cancel_stream(s);
             return kCheckedCancelled;
         }
         if (phase == Phase::kAllAcknowledged && end_answered(s) && status_complete(s)) {
@@ -419,6 +450,10 @@ int checked_send(CheckedLine& line, CheckedSource& source, const CheckedSettings
         }
         if (phase == Phase::kFailed) s.failed = true;
         if (!query_status(s)) return kCheckedSilent;
+        if (s.line.cancel_asked()) {
+            send_finish(s, kVerdictCancelled);
+            return kCheckedCancelled;
+        }
         if (status_complete(s)) {
             send_finish(s, kVerdictDone);
             return kCheckedDone;

@@ -1,5 +1,7 @@
 #include "support/checked_cable.h"
 
+#include "link/crc32.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -228,6 +230,26 @@ int MemorySink::write(uint32_t offset, const uint8_t* in, int length) {
     std::memcpy(data.data() + offset, in, static_cast<size_t>(length));
     if (offset == 0) data.resize(static_cast<size_t>(length));
     return 0;
+}
+
+bool MemorySink::kept_part(uint32_t size, uint16_t, uint16_t, uint32_t* length, uint32_t* crc) {
+    offered_size = size;
+    if (kept.empty()) return false;
+    *length = static_cast<uint32_t>(kept.size());
+    *crc = crc32_update(0, kept.data(), static_cast<int>(kept.size()));
+    return true;
+}
+
+int MemorySink::take_up_kept_part(uint32_t length) {
+    if (restore_fails || length > kept.size()) return -1;
+    data.assign(kept.begin(), kept.begin() + length);
+    kept_taken_up = true;
+    return 0;
+}
+
+void MemorySink::drop_kept_part() {
+    kept.clear();
+    kept_dropped = true;
 }
 
 // ---- The test codec -----------------------------------------------------------

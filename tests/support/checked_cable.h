@@ -131,6 +131,15 @@ public:
 class MemorySink : public CheckedSink {
 public:
     int write(uint32_t offset, const uint8_t* in, int length) override;
+    // A part kept of an earlier copy: offered when it is not empty.
+    bool kept_part(uint32_t size, uint16_t time, uint16_t date, uint32_t* length, uint32_t* crc) override;
+    int take_up_kept_part(uint32_t length) override;
+    void drop_kept_part() override;
+    std::vector<uint8_t> kept;
+    bool restore_fails = false;
+    bool kept_dropped = false;
+    bool kept_taken_up = false;
+    uint32_t offered_size = 0;
     std::vector<uint8_t> data;
     int fail_after = -1;  // writes that succeed before every write fails
     int writes = 0;
