@@ -1,5 +1,6 @@
 #include "link/checked_uart_line.h"
 
+#include "link/cancel_hook.h"
 #include "link/elapsed_ticks.h"
 #include "link/fresh_request.h"
 #include "link/link_silence.h"
@@ -14,14 +15,27 @@ void let_bytes_in() {
     pc::inb(static_cast<uint16_t>(uart_base() + pc::kUartLineStatus));
 }
 
+// Bytes sent or taken between two looks at the cancel check: at 115,200
+// bit/s about every 5 ms.
+constexpr int kBytesBetweenLooks = 64;
+
 }  // namespace
 
+void UartCheckedLine::look_for_cancel() {
+    since_look_ = 0;
+    if (!cancelled_ && transfer_cancel_check() == 1) cancelled_ = true;
+}
+
 void UartCheckedLine::send(const uint8_t* data, int length) {
-    for (int i = 0; i < length; ++i) link_send_byte(data[i]);
+    for (int i = 0; i < length; ++i) {
+        link_send_byte(data[i]);
+        if (++since_look_ >= kBytesBetweenLooks) look_for_cancel();
+    }
 }
 
 // The queue is looked at before the clock, as in every wait of the link.
 int UartCheckedLine::receive_within(int limit_ticks) {
+    if (++since_look_ >= kBytesBetweenLooks) look_for_cancel();
     if (!queue_empty()) return queue_get();
     let_bytes_in();
     if (!queue_empty()) return queue_get();
@@ -30,6 +44,7 @@ int UartCheckedLine::receive_within(int limit_ticks) {
     for (;;) {
         if (!queue_empty()) return queue_get();
         if (elapsed_ticks(start, pc::bios_ticks()) > static_cast<uint32_t>(limit_ticks)) return -1;
+        look_for_cancel();
     }
 }
 
@@ -58,5 +73,5 @@ void UartCheckedLine::note_silence() {
 }
 
 bool UartCheckedLine::cancel_asked() {
-    return false;
+    return cancelled_;
 }

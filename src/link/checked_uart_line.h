@@ -15,5 +15,12 @@ public:
     bool fresh_request(int byte) override;
     bool fresh_request_pending() override;
     void note_silence() override;
+    // The operator's cancel (link/cancel_hook.h), looked at while bytes
+    // are sent and while a wait runs, and kept once asked.
     bool cancel_asked() override;
+
+private:
+    void look_for_cancel();
+    bool cancelled_ = false;
+    int since_look_ = 0;
 };

@@ -7,6 +7,7 @@
 #include "protocol/checked_streams.h"
 
 #include "link/block_codec.h"
+#include "link/cancel_hook.h"
 #include "link/checked_stream.h"
 #include "link/checked_uart_line.h"
 #include "link/control_bytes.h"
@@ -16,6 +17,7 @@
 #include "link/link_settings.h"
 #include "pc/pc.h"
 #include "printer/printer.h"
+#include "protocol/kept_parts.h"
 
 namespace {
 
@@ -44,17 +46,45 @@ private:
     int file_;
 };
 
+// The open target. With the target's path it also knows the copy (the
+// path and the source's size, date and time from the offer), so that a part
+// kept of it can be offered, taken up and dropped.
 class FileSink : public CheckedSink {
 public:
-    explicit FileSink(int file) : file_(file) {}
+    FileSink(int file, const char* target_path) : file_(file), path_(target_path) {}
 
     int write(uint32_t offset, const uint8_t* data, int length) override {
         if (pc::dos_seek(file_, static_cast<int32_t>(offset), pc::kSeekStart) < 0) return -1;
         return pc::dos_write(file_, data, static_cast<uint16_t>(length)) == length ? 0 : -1;
     }
 
+    bool kept_part(uint32_t size, uint16_t time, uint16_t date, uint32_t* length, uint32_t* crc) override {
+        if (path_ == nullptr) return false;
+        copy_ = CopyIdentity{path_, size, time, date};
+        known_ = true;
+        return find_kept_part(copy_, length, crc) >= 0;
+    }
+    int take_up_kept_part(uint32_t length) override {
+        return restore_kept_part(copy_, file_, length) < 0 ? -1 : 0;
+    }
+    void drop_kept_part() override { ::drop_kept_part(copy_); }
+
+    // After the stream: a copy that was cut or given up keeps what arrived
+    // intact, one that is whole or cancelled keeps nothing.
+    void after_stream(int result, uint32_t held) {
+        if (!known_) return;
+        if (result == kCheckedDone || result == kCheckedCancelled || held == 0) {
+            ::drop_kept_part(copy_);
+        } else {
+            keep_part(copy_, file_, held);
+        }
+    }
+
 private:
     int file_;
+    const char* path_;
+    CopyIdentity copy_{nullptr, 0, 0, 0};
+    bool known_ = false;
 };
 
 // The printer takes each byte once: a round that starts over prints on.
@@ -112,6 +142,7 @@ int stream_result(int checked) {
 }
 
 int send_from(int file, bool shown) {
+    transfer_cancel_reset();
     UartCheckedLine line;
     FileSource source(file);
     ShownProgress progress;
@@ -129,12 +160,14 @@ bool marker_taken(const CheckedReceived& got) {
     }
 }
 
-int receive_into(CheckedSink& sink, bool shown, bool serving) {
+int receive_into(CheckedSink& sink, bool shown, bool serving, FileSink* file = nullptr) {
+    transfer_cancel_reset();
     UartCheckedLine line;
     ShownProgress progress;
     CheckedReceived got;
     const int received =
         checked_receive(line, sink, own_settings(), kControlWaitTicks, shown ? &progress : nullptr, &got);
+    if (file != nullptr) file->after_stream(received, got.held);
     set_stream_received_total(got.held);
     if (shown) progress.finish(got.held);
     const int silent = serving ? kStreamSenderSilent : kStreamGivenUp;
@@ -149,14 +182,14 @@ int send_checked_shown(int file) { return send_from(file, true); }
 int send_checked(int file) { return send_from(file, false); }
 int send_checked_untimed(int file) { return send_from(file, false); }
 
-int receive_checked_shown(int file, const char*) {
-    FileSink sink(file);
-    return receive_into(sink, true, false);
+int receive_checked_shown(int file, const char* target_path) {
+    FileSink sink(file, target_path);
+    return receive_into(sink, true, false, &sink);
 }
 
-int serve_checked_to_file(int file, const char*) {
-    FileSink sink(file);
-    return receive_into(sink, false, true);
+int serve_checked_to_file(int file, const char* target_path) {
+    FileSink sink(file, target_path);
+    return receive_into(sink, false, true, &sink);
 }
 
 int receive_checked_to_printer() {

@@ -4,11 +4,13 @@
 // and (for a receiver) the sender's end-of-data marker taken after it.
 #include <string>
 
+#include "kept_parts_memory.h"
+#include "link/cancel_hook.h"
 #include "link/checked_wire.h"
 #include "link/crc32.h"
 #include "link/exchange_report.h"
 #include "protocol/checked_streams.h"
-#include "stream_fixture.h"
+#include "../protocol/stream_fixture.h"
 
 namespace {
 
@@ -203,6 +205,120 @@ TEST_F(CheckedStreams, ASenderThatNeverOffersLeavesTheServerSilent) {
     const uint32_t before = ticks();
     EXPECT_EQ(serve_checked_to_file(file, "C:\\TARGET.DAT"), kStreamSenderSilent);
     EXPECT_LE(ticks() - before, 200u);
+    expect_command_state();
+    pc::dos_close(file);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace streamtest;
+using namespace checked;
+
+class KeptAndCancelled : public CheckedStreams {
+protected:
+    KeptAndCancelled() { keptmemory::parts.clear(); }
+    ~KeptAndCancelled() override {
+        keptmemory::parts.clear();
+        install_transfer_cancel(nullptr);
+    }
+    const CopyIdentity copy_{"C:\\TARGET.DAT", 300, 0x1111, 0x2222};
+};
+
+// The receiver offers the part it kept of this copy; the sender starts
+// behind it; the file is whole and the part is no longer kept.
+TEST_F(KeptAndCancelled, AKeptPartIsOfferedTakenUpAndDroppedOnceTheFileIsWhole) {
+    const Bytes data = test::pattern_bytes(300, 43);
+    const Bytes first(data.begin(), data.begin() + 120);
+    const Bytes rest(data.begin() + 120, data.end());
+    keptmemory::parts[keptmemory::key(copy_)] = first;
+    const int file = create_target("TARGET.DAT");
+    line().reply(offer(300, 0x1111, 0x2222), test::kCommandSpeed);
+    line().expect(answer(120, crc_of(first)));
+    line().reply(start(1, 120), test::kCommandSpeed);
+    line().expect(ready(1, 120));
+    line().reply(frame(0, 120, rest), kFastest);
+    line().expect(ack(0, 300));
+    line().reply(end(data), kFastest);
+    line().expect(status(300, crc_of(data), kHeldComplete));
+    line().expect_speed(test::kCommandSpeed);
+    line().reply(finish(kVerdictDone), test::kCommandSpeed);
+    line().reply({SYN, SUB}, test::kCommandSpeed);
+    EXPECT_EQ(serve_checked_to_file(file, "C:\\TARGET.DAT"), kStreamDone);
+    EXPECT_EQ(stream_received_total(), 300u);
+    expect_script_done();
+    pc::dos_close(file);
+    EXPECT_EQ(c_.contents("TARGET.DAT"), as_text(data));
+    EXPECT_TRUE(keptmemory::parts.empty());
+}
+
+// A copy cut in the middle (the sender falls silent): what arrived intact
+// is kept for this copy, outside the target.
+TEST_F(KeptAndCancelled, ACutCopyKeepsWhatArrivedIntact) {
+    const Bytes first = test::pattern_bytes(100, 44);
+    const int file = create_target("TARGET.DAT");
+    line().reply(offer(300, 0x1111, 0x2222), test::kCommandSpeed);
+    line().expect(answer());
+    line().reply(start(1, 0), test::kCommandSpeed);
+    line().expect(ready(1, 0));
+    line().reply(frame(0, 0, first), kFastest);
+    line().expect(ack(0, 100));
+    EXPECT_EQ(serve_checked_to_file(file, "C:\\TARGET.DAT"), kStreamSenderSilent);
+    expect_script_done();
+    expect_command_state();
+    pc::dos_close(file);
+    ASSERT_EQ(keptmemory::parts.count(keptmemory::key(copy_)), 1u);
+    EXPECT_EQ(keptmemory::parts[keptmemory::key(copy_)], first);
+}
+
+class CancelAlways : public TransferCancel {
+public:
+    int check() override { return 1; }
+};
+
+// The operator here cancels: the sender is told at the transfer speed,
+// asks for the status at command speed, finishes cancelled; nothing kept.
+TEST_F(KeptAndCancelled, ACancelHereIsToldToTheSenderAndNothingIsKept) {
+    CancelAlways cancel;
+    install_transfer_cancel(&cancel);
+    keptmemory::parts[keptmemory::key(copy_)] = test::pattern_bytes(50, 45);
+    const int file = create_target("TARGET.DAT");
+    line().reply(offer(300, 0x1111, 0x2222), test::kCommandSpeed);
+    line().expect(answer(50, crc_of(test::pattern_bytes(50, 45))));
+    line().reply(start(1, 0), test::kCommandSpeed);
+    line().expect(ready(1, 0));
+    line().expect(status(0, 0, kHeldCancelled));
+    line().expect_speed(test::kCommandSpeed);
+    line().reply(packet(kQuery, {1}), test::kCommandSpeed);
+    line().expect(status(0, 0, kHeldCancelled));
+    line().reply(finish(kVerdictCancelled), test::kCommandSpeed);
+    line().reply({SYN, SUB}, test::kCommandSpeed);
+    EXPECT_EQ(serve_checked_to_file(file, "C:\\TARGET.DAT"), kStreamCancelled);
+    expect_script_done();
+    expect_command_state();
+    pc::dos_close(file);
+    EXPECT_TRUE(keptmemory::parts.empty());
+}
+
+// The operator here cancels while sending: a cancel record at the transfer
+// speed, the receiver's cancelled status, the finish.
+TEST_F(KeptAndCancelled, ACancelWhileSendingIsToldToTheReceiver) {
+    const Bytes data = test::pattern_bytes(3000, 46);
+    const int file = open_source_timed(data);
+    line().expect(offer(static_cast<uint32_t>(data.size()), time_, date_));
+    line().reply(answer(), test::kCommandSpeed);
+    line().expect(start(1, 0));
+    line().expect_speed(kFastest);
+    line().reply(ready(1, 0), kFastest);
+    CancelAlways cancel;
+    install_transfer_cancel(&cancel);
+    line().expect(packet(kCancel, {0}));
+    line().reply(status(0, 0, kHeldCancelled), kFastest);
+    line().expect_speed(test::kCommandSpeed);
+    line().expect(finish(kVerdictCancelled));
+    EXPECT_EQ(send_checked(file), kStreamCancelled);
+    expect_script_done();
     expect_command_state();
     pc::dos_close(file);
 }
