@@ -73,9 +73,15 @@ struct Sender {
     }
     uint32_t now() { return line.ticks(); }
     uint32_t since(uint32_t t) { return elapsed_ticks(t, now()); }
+    // How long an acknowledgement may take before its frame is taken as
+    // lost: twice the longest recent wait (which includes the time this side
+    // spent sending the frames after it), at least the line's time for what
+    // the cable may hold, at most half the silence limit.
     int rto() const {
         const int floor = line_ticks(4096 + 2 * kFrameOverhead + 64, divisor) + 4;
-        return rtt_high * 2 + 2 > floor ? rtt_high * 2 + 2 : floor;
+        const int ceiling = idle_ticks(divisor) / 2;
+        const int wanted = rtt_high * 2 + 2;
+        return wanted < floor ? floor : wanted > ceiling ? ceiling : wanted;
     }
 };
 

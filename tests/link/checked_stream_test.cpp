@@ -167,6 +167,8 @@ struct NoiseCase {
     double noise;
     size_t bytes;
     uint64_t seed;
+    int16_t divisor = 1;
+    int16_t method = kMethodNoSync;
 };
 
 class CheckedNoise : public ::testing::TestWithParam<NoiseCase> {};
@@ -177,13 +179,13 @@ TEST_P(CheckedNoise, TheFileArrivesIntactAndBothSidesEndInStep) {
     test::CheckedCable cable(c.noise, c.noise, c.seed);
     test::MemorySource source(data);
     test::MemorySink sink;
-    const CheckedSettings with_codec{1, kMethodNoSync, test_codec()};
+    const CheckedSettings with_codec{c.divisor, c.method, test_codec()};
     const Outcome o = transfer(cable, source, sink, with_codec, with_codec);
     EXPECT_EQ(o.sent, kCheckedDone);
     EXPECT_EQ(o.received, kCheckedDone);
     ASSERT_EQ(sink.data.size(), data.size());
     EXPECT_TRUE(sink.data == data) << "the file arrived changed";
-    if (c.noise <= 1e-5) {
+    if (c.noise <= 1e-5 && c.method == kMethodNoSync && c.bytes >= 300000) {
         EXPECT_GE(share_of_line(cable, data.size()), 0.8);
     }
     expect_in_step(cable, with_codec);
@@ -191,8 +193,12 @@ TEST_P(CheckedNoise, TheFileArrivesIntactAndBothSidesEndInStep) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, CheckedNoise,
                          ::testing::Values(NoiseCase{1e-6, 1 << 20, 11}, NoiseCase{1e-5, 1 << 20, 12},
-                                           NoiseCase{1e-5, 300000, 13}, NoiseCase{1e-4, 100000, 14},
-                                           NoiseCase{1e-4, 100000, 15}));
+                                           NoiseCase{1e-5, 300000, 13}, NoiseCase{1e-5, 300000, 16},
+                                           NoiseCase{1e-5, 300000, 17}, NoiseCase{1e-4, 100000, 14},
+                                           NoiseCase{1e-4, 100000, 15}, NoiseCase{1e-4, 100000, 18},
+                                           NoiseCase{1e-5, 100000, 19, 6}, NoiseCase{1e-4, 50000, 20, 6},
+                                           NoiseCase{1e-5, 100000, 21, 1, kMethodSync},
+                                           NoiseCase{1e-4, 50000, 22, 4, kMethodSync}));
 
 // A receiver that is not there: the sender ends at command speed after its
 // offers, told as a silence.
