@@ -286,7 +286,9 @@ Phase run_round(Receiver& r, const Packet& start) {
 int serve_records(Receiver& r) {
     uint32_t last = r.line.ticks();
     Packet p;
-    for (;;) {
+    // A sender gives a file up after a few rounds without progress; one
+    // that goes on and on is none.
+    for (int records = 0; records < kMostRecords; ++records) {
         const uint32_t waited = elapsed_ticks(last, r.line.ticks());
         if (waited > static_cast<uint32_t>(kLingerTicks)) return kReadNothing;
         const ReadOptions o{kLingerTicks - static_cast<int>(waited), true, nullptr, 0, kRecordByteTicks};
@@ -313,6 +315,7 @@ int serve_records(Receiver& r) {
             last = r.line.ticks();
         }
     }
+    return kReadNothing;
 }
 
 // The offer, awaited first_wait_ticks, and this side's answer.

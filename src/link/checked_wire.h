@@ -60,6 +60,8 @@ constexpr int kFirstFrameTicks = 36;   // the receiver's wait for the first pack
 constexpr int kLingerTicks = 180;      // a receiver at command speed awaiting the sender's word
 constexpr int kEndTries = 3;
 constexpr int kRoundsWithoutProgress = 3;
+// Records a receiver answers at command speed in one stream, at most.
+constexpr int kMostRecords = 1000;
 
 // Ticks the line takes for this many bytes at the divisor (10 bits a byte
 // at 115,200 / divisor bit/s), rounded up.

@@ -150,14 +150,18 @@ int send_from(int file, bool shown) {
     return stream_result(sent);
 }
 
-// The sender's end-of-data marker, unless the stream took it already.
+// The sender's end-of-data marker, unless the stream took it already. A
+// block header in its place (which no Zanthir sends there) is passed over a
+// few times at most.
 bool marker_taken(const CheckedReceived& got) {
+    constexpr int kHeadersPassedOver = 4;
     if (got.marker_seen) return true;
-    for (;;) {
+    for (int i = 0; i <= kHeadersPassedOver; ++i) {
         const int header = block_header_wait_within(kControlWaitTicks);
         if (header == SUB) return true;
         if (header < 0) return false;
     }
+    return false;
 }
 
 int receive_into(CheckedSink& sink, bool shown, bool serving, FileSink* file = nullptr) {
