@@ -4,13 +4,14 @@
 // and (for a receiver) the sender's end-of-data marker taken after it.
 #include <string>
 
-#include "kept_parts_memory.h"
+#include "host/kept_store.h"
 #include "link/cancel_hook.h"
 #include "link/checked_wire.h"
 #include "link/crc32.h"
 #include "link/exchange_report.h"
 #include "protocol/checked_streams.h"
-#include "../protocol/stream_fixture.h"
+#include "protocol/kept_parts.h"
+#include "stream_fixture.h"
 
 namespace {
 
@@ -216,13 +217,38 @@ namespace {
 using namespace streamtest;
 using namespace checked;
 
+// The kept parts in a state directory of the test's own.
 class KeptAndCancelled : public CheckedStreams {
 protected:
-    KeptAndCancelled() { keptmemory::parts.clear(); }
-    ~KeptAndCancelled() override {
-        keptmemory::parts.clear();
-        install_transfer_cancel(nullptr);
+    KeptAndCancelled() {
+        old_state_ = std::getenv("XDG_STATE_HOME") != nullptr ? std::getenv("XDG_STATE_HOME") : "";
+        setenv("XDG_STATE_HOME", state_.path().c_str(), 1);
+        drives_.keep_files_in(host::kept_files_directory());
     }
+    ~KeptAndCancelled() override {
+        install_transfer_cancel(nullptr);
+        if (old_state_.empty()) unsetenv("XDG_STATE_HOME");
+        else setenv("XDG_STATE_HOME", old_state_.c_str(), 1);
+    }
+
+    // Keeps these bytes for the copy, as a receiver whose copy was cut.
+    void keep(const Bytes& bytes) {
+        c_.file("CUT.TMP", as_text(bytes));
+        const int file = pc::dos_open("C:\\CUT.TMP", pc::kOpenReadWrite);
+        ASSERT_GE(file, 0);
+        ASSERT_EQ(keep_part(copy_, file, static_cast<uint32_t>(bytes.size())), 0);
+        pc::dos_close(file);
+        pc::dos_delete("C:\\CUT.TMP");
+    }
+    // The length of the part kept of the copy; -1 when none.
+    long kept_length() {
+        uint32_t length = 0;
+        uint32_t crc = 0;
+        return find_kept_part(copy_, &length, &crc) < 0 ? -1 : static_cast<long>(length);
+    }
+
+    test::DriveDir state_;
+    std::string old_state_;
     const CopyIdentity copy_{"C:\\TARGET.DAT", 300, 0x1111, 0x2222};
 };
 
@@ -232,7 +258,7 @@ TEST_F(KeptAndCancelled, AKeptPartIsOfferedTakenUpAndDroppedOnceTheFileIsWhole) 
     const Bytes data = test::pattern_bytes(300, 43);
     const Bytes first(data.begin(), data.begin() + 120);
     const Bytes rest(data.begin() + 120, data.end());
-    keptmemory::parts[keptmemory::key(copy_)] = first;
+    keep(first);
     const int file = create_target("TARGET.DAT");
     line().reply(offer(300, 0x1111, 0x2222), test::kCommandSpeed);
     line().expect(answer(120, crc_of(first)));
@@ -250,7 +276,7 @@ TEST_F(KeptAndCancelled, AKeptPartIsOfferedTakenUpAndDroppedOnceTheFileIsWhole) 
     expect_script_done();
     pc::dos_close(file);
     EXPECT_EQ(c_.contents("TARGET.DAT"), as_text(data));
-    EXPECT_TRUE(keptmemory::parts.empty());
+    EXPECT_EQ(kept_length(), -1);
 }
 
 // A copy cut in the middle (the sender falls silent): what arrived intact
@@ -268,8 +294,12 @@ TEST_F(KeptAndCancelled, ACutCopyKeepsWhatArrivedIntact) {
     expect_script_done();
     expect_command_state();
     pc::dos_close(file);
-    ASSERT_EQ(keptmemory::parts.count(keptmemory::key(copy_)), 1u);
-    EXPECT_EQ(keptmemory::parts[keptmemory::key(copy_)], first);
+    EXPECT_EQ(kept_length(), 100);
+    // Taken up again, it is the bytes that arrived.
+    const int again = create_target("AGAIN.DAT");
+    ASSERT_EQ(restore_kept_part(copy_, again, 100), 0);
+    pc::dos_close(again);
+    EXPECT_EQ(c_.contents("AGAIN.DAT"), as_text(first));
 }
 
 class CancelAlways : public TransferCancel {
@@ -282,7 +312,7 @@ public:
 TEST_F(KeptAndCancelled, ACancelHereIsToldToTheSenderAndNothingIsKept) {
     CancelAlways cancel;
     install_transfer_cancel(&cancel);
-    keptmemory::parts[keptmemory::key(copy_)] = test::pattern_bytes(50, 45);
+    keep(test::pattern_bytes(50, 45));
     const int file = create_target("TARGET.DAT");
     line().reply(offer(300, 0x1111, 0x2222), test::kCommandSpeed);
     line().expect(answer(50, crc_of(test::pattern_bytes(50, 45))));
@@ -298,7 +328,7 @@ TEST_F(KeptAndCancelled, ACancelHereIsToldToTheSenderAndNothingIsKept) {
     expect_script_done();
     expect_command_state();
     pc::dos_close(file);
-    EXPECT_TRUE(keptmemory::parts.empty());
+    EXPECT_EQ(kept_length(), -1);
 }
 
 // The operator here cancels while sending: a cancel record at the transfer
