@@ -7,6 +7,8 @@
 // written out of bounds and no hang.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "checked_fixture.h"
 #include "link/checked_wire.h"
 #include "link/crc32.h"
@@ -192,6 +194,59 @@ TEST(CheckedHostile, AnEndWhoseCheckDoesNotMatchIsNoFile) {
         [&](CheckedLine& line) { received = checked_receive(line, sink, kFast, 180, nullptr, &got); });
     EXPECT_EQ(received, kCheckedGivenUp);
     EXPECT_EQ(got.held, 100u);
+}
+
+// Random packets whose header checks hold, with random fields (kinds,
+// offsets, lengths, flags, rounds) and random bytes between them, at both
+// speeds: the receiver writes only inside the file and ends in bounded time.
+TEST(CheckedHostile, RandomPacketsWithValidChecksNeverWriteOutsideTheFile) {
+    const uint8_t others[] = {kOffer, kStart, kEnd, kQuery, kAck, kStatus, kReady};
+    uint32_t most_held = 0;
+    for (uint64_t seed = 1; seed <= 40; ++seed) {
+        std::mt19937_64 random(seed);
+        test::CheckedCable cable;
+        test::MemorySink sink;
+        CheckedReceived got;
+        const CheckedSettings with_codec{1, kMethodNoSync, test_codec()};
+        cable.run(
+            [&](CheckedLine& line) {
+                hostile_open(line, 5000, true);
+                uint32_t next = 0;  // where a plausible frame goes
+                for (uint16_t seq = 0; seq < 80; ++seq) {
+                    if (random() % 8 == 0) line.command_speed();
+                    if (random() % 4 == 0) line.transfer_speed(1);
+                    uint8_t header[kMaxHeader];
+                    for (uint8_t& b : header) b = static_cast<uint8_t>(random());
+                    if (random() % 4 != 0) {
+                        const auto raw = static_cast<uint16_t>(random() % 1500 + 1);
+                        const bool packed = random() % 3 == 0;
+                        const auto length = static_cast<uint16_t>(packed ? random() % raw + 1 : raw);
+                        put16(header, seq);
+                        put32(header + 2, random() % 3 != 0 ? next : static_cast<uint32_t>(random()));
+                        put16(header + 6, raw);
+                        put16(header + 8, length);
+                        header[10] = packed ? 1 : 0;
+                        Bytes payload(length);
+                        for (uint8_t& b : payload) b = static_cast<uint8_t>(packed ? random() % 4 : random());
+                        send_frame(line, header, payload.data(), length);
+                        if (!packed) next += raw;
+                    } else {
+                        send_record(line, others[random() % sizeof others], header);
+                    }
+                    Bytes junk(random() % 40);
+                    for (uint8_t& b : junk) b = static_cast<uint8_t>(random());
+                    line.send(junk.data(), static_cast<int>(junk.size()));
+                    line.receive_within(1);
+                }
+            },
+            [&](CheckedLine& line) { checked_receive(line, sink, with_codec, 180, nullptr, &got); });
+        EXPECT_LE(sink.data.size(), 5000u) << seed;
+        EXPECT_LE(got.held, 5000u) << seed;
+        EXPECT_EQ(cable.end(1).divisor(), 6) << seed;
+        EXPECT_LT(cable.now_us(), 600LL * 1000000) << seed;
+        most_held = std::max(most_held, got.held);
+    }
+    EXPECT_GT(most_held, 0u) << "no frame was ever taken: the test proves nothing";
 }
 
 // ---- A hostile receiver -------------------------------------------------------
