@@ -48,7 +48,7 @@ constexpr int kMinFrame = 128;
 constexpr int kHistory = 32768;
 // Bytes the sender may have sent beyond the receiver's acknowledged ones
 // (the receiver holds frames that arrive past a gap), and frames in flight.
-constexpr uint32_t kWindowBytes = 65536;
+constexpr uint32_t kWindowBytes = 131072;
 constexpr int kWindowFrames = 128;
 
 // Time limits, in clock ticks.

@@ -147,7 +147,7 @@ TEST(CheckedHostile, FramesBeyondTheBuffersOrTheFileWriteNothingOutOfBounds) {
         {"an offset that wraps with its length", 0xFFFFFFF0u, 100, 100, 0, Bytes(100, 5)},
         {"data that expands without bound", 0, 1000, static_cast<uint16_t>(expanding.size()), 1, expanding},
         {"compressed data that are garbage", 0, 1000, 300, 1, Bytes(300, 0xEE)},
-        {"a frame past the window", 19000, 1000, 1000, 0, Bytes(1000, 6)},
+        {"a frame past a gap that is never filled", 19000, 1000, 1000, 0, Bytes(1000, 6)},
     };
     for (const HostileCase& c : cases) {
         test::CheckedCable cable;
