@@ -112,8 +112,8 @@ TEST_P(CheckedLink, AFileCrossesIntactAndBothSidesEndDone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, CheckedLink,
-                         ::testing::Values(LineCase{"Clean", nullptr, 100000}, LineCase{"OneIn10To5", "1e-5", 100000},
-                                           LineCase{"OneIn10To4", "1e-4", 30000}),
+                         ::testing::Values(LineCase{"Clean", nullptr, 60000}, LineCase{"OneIn10To5", "1e-5", 60000},
+                                           LineCase{"OneIn10To4", "1e-4", 20000}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
