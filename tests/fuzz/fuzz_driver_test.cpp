@@ -117,4 +117,12 @@ TEST(Fuzz, BlockExpanderSeedsAndMutations) {
     run("block_expander", fuzz::block_expander_one_input);
 }
 
+TEST(Fuzz, CheckedReceiverSeedsAndMutations) {
+    run("checked_receiver", fuzz::checked_receiver_one_input);
+}
+
+TEST(Fuzz, CheckedSenderSeedsAndMutations) {
+    run("checked_sender", fuzz::checked_sender_one_input);
+}
+
 }  // namespace

@@ -30,4 +30,19 @@ void listing_receiver_one_input(const uint8_t* data, size_t size);
 // what it takes must compress again and come back the same.
 void block_expander_one_input(const uint8_t* data, size_t size);
 
+// The two sides of the checked stream between two Zanthirs, against the
+// other side as fuzz/checked_items.h reads an input (after its first
+// byte). Each must come back within its limits after the input ends, at
+// command speed, with a result it has.
+// Receiver: the first byte picks this side's settings (bit 0 Sync, bits 1-2
+// the divisor 1, 2, 4 or 6, bit 3 a kept part of the copy, bit 4 no codec).
+// It writes only in order and within the size offered, and is done only
+// with the whole file.
+void checked_receiver_one_input(const uint8_t* data, size_t size);
+// Sender: the first byte picks the file (bits 0-1: checked_sender_target.cpp)
+// and this side's settings (bit 2 Sync, bit 3 no codec, bits 4-5 the
+// divisor). It reads only inside its file, and is done only on a status
+// that gives the whole file's length and CRC-32.
+void checked_sender_one_input(const uint8_t* data, size_t size);
+
 }  // namespace fuzz
