@@ -27,9 +27,16 @@ constexpr int kHeaderAnswerTicks = kTransferWaitTicks / kHeaderTries - 1;
 constexpr int kRefusalFollowTicks = 2;
 
 // No Sync: the bytes are streamed as fast as the transmitter takes them.
-int send_streamed(int length, const uint8_t* data, uint16_t* sum, RunningTotal* shown) {
+// The receiver sends nothing while they stream but its end signal once it
+// has all it expects: one that comes before the last byte is out means it
+// took a shorter length than was sent, and the rest stays unsent.
+int send_streamed(int length, const uint8_t* data, uint16_t* sum, RunningTotal* shown, bool* cut_short) {
     for (int i = 0; i < length; ++i) {
         if (uart_wait_transmitter() < 0) return -1;
+        if (i > 0 && uart_data_ready()) {
+            *cut_short = true;
+            return 0;
+        }
         uart_write_data(data[i]);
         *sum = static_cast<uint16_t>(*sum + data[i]);
         if (shown != nullptr) shown->moved(i + 1);
@@ -154,6 +161,16 @@ bool refused_at_agreement(int ready) {
     return near_byte(link_wait_byte(kRefusalFollowTicks), NAK);
 }
 
+// No end signal came within kEndSignalTicks of the last data byte: the
+// rest of the wait, at command speed. SYN NAK there is the refusal of a
+// receiver that awaited more data; any other byte a late end signal.
+// kBlockRefused, kBlockSent (the end signal), or kBlockUnanswered.
+int late_end_signal() {
+    const int late = link_wait_byte(kTransferWaitTicks - kEndSignalTicks + 4);
+    if (late < 0) return kBlockUnanswered;
+    return refused_at_agreement(late) ? kBlockRefused : kBlockSent;
+}
+
 }  // namespace
 
 int block_send(int length, const uint8_t* data, int16_t own_method, RunningTotal* shown) {
@@ -179,16 +196,24 @@ int block_send(int length, const uint8_t* data, int16_t own_method, RunningTotal
     enter_transfer_speed(static_cast<uint16_t>(agreed.divisor));
     uint16_t sum = 0;
     Echoes echoes;
-    int result = agreed.method == kMethodNoSync ? send_streamed(length, data, &sum, shown)
+    bool cut_short = false;
+    int result = agreed.method == kMethodNoSync ? send_streamed(length, data, &sum, shown, &cut_short)
                                                 : send_echoed(length, data, &sum, &echoes, shown);
     block_checksum = sum;
     // The data are out: what follows is the receiver's to say.
     if (shown != nullptr) exchange_report().transfer_state(TransferState::kWaitingForRemote);
     // The end signal comes at command speed: again only its arrival counts.
-    if (result == 0) result = uart_wait_received();
+    const bool data_out = result == 0;
+    if (data_out && !cut_short) result = uart_wait_received_within(kEndSignalTicks);
     if (result == 0) uart_read_data();
     leave_transfer_speed_sender();
+    if (data_out && result < 0) result = late_end_signal();
+    if (result == kBlockRefused) return kBlockRefused;
     if (result < 0) return kBlockUnanswered;
+    if (cut_short) {
+        send_word_answered(static_cast<uint16_t>(sum ^ 0x8000));
+        return kBlockCutShort;
+    }
 
     // The verdict follows the receiver's reading of the checksum: anything
     // already waiting is none of it.

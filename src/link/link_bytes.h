@@ -34,5 +34,8 @@ int link_wait_any();
 // ticks; -1 when one does not come.
 int link_wait_word(int limit_ticks);
 // Drops bytes up to a CR and the one after it, each within the given number
-// of ticks of the one before; -1 when the other machine fell silent.
+// of ticks of the one before; -1 when the other machine fell silent. An LF
+// that no byte follows within a moment ends the line too: its CR arrived
+// with a bit flipped. (An LF that a flipped bit made of a byte of the text
+// is followed by the rest of the line.)
 int link_skip_line(int limit_ticks);

@@ -78,6 +78,15 @@ int verdict_on_block(Waits waits) {
     return scan_verdict(bytes);
 }
 
+// A block whose receiver took a shorter length cannot be accepted; its
+// SYN NAK is awaited (with a time limit even where the stream has none:
+// it may have come before the checksum, its SYN lost at the transfer
+// speed), so that it is not read as the answer to the next header.
+int verdict_on_cut_block() {
+    verdict_on_block(Waits::kTimed);
+    return NAK;
+}
+
 int next_byte(Waits waits) {
     return waits == Waits::kTimed ? link_wait_byte(kControlWaitTicks) : link_receive_byte();
 }
@@ -137,9 +146,10 @@ int send_stream(int file, const Sender& s) {
         RunningTotal running(total);
         const int sent = block_send(length, block_buffer + pending.start, method, s.shown ? &running : nullptr);
         report_state(s, TransferState::kWaitingForRemote);
-        const int verdict = sent == kBlockRefused ? NAK
-                            : sent == kBlockSent  ? verdict_after_checksum(s.waits)
-                                                  : verdict_on_block(s.waits);
+        const int verdict = sent == kBlockRefused  ? NAK
+                            : sent == kBlockSent   ? verdict_after_checksum(s.waits)
+                            : sent == kBlockCutShort ? verdict_on_cut_block()
+                                                   : verdict_on_block(s.waits);
         if (verdict < 0) return kStreamGivenUp;
         next = after_verdict(next, verdict == ACK);
         note_block_verdict(length, method, verdict == ACK);
