@@ -30,7 +30,9 @@ class RunningTotal;
 // where the ready signal was awaited): that was the block's verdict.
 // The same when the receiver answered SYN NAK, at command speed, where
 // the end signal was awaited: it took a longer length than was sent (a
-// flipped bit in the length word) and its wait for the rest ran out.
+// flipped bit in the length word) and its wait for the rest ran out; and
+// when, with Sync, its echoes stopped after one that differed: it took a
+// shorter length, and its verdict came back among the echoes.
 // kBlockCutShort when the receiver's end signal came before the last data
 // byte went out (it took a shorter length): the rest was not sent, and the
 // checksum sent cannot match, so its verdict is SYN NAK; bytes already

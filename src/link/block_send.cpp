@@ -25,6 +25,9 @@ constexpr int kHeaderTries = 10;
 constexpr int kHeaderAnswerTicks = kTransferWaitTicks / kHeaderTries - 1;
 // SYN NAK's two bytes follow each other within one pacing delay.
 constexpr int kRefusalFollowTicks = 2;
+// An echo comes back at once: after one that differed, none within this
+// many ticks means the receiver has stopped echoing.
+constexpr int kStoppedEchoTicks = 18;
 
 // No Sync: the bytes are streamed as fast as the transmitter takes them.
 // The receiver sends nothing while they stream but its end signal once it
@@ -48,14 +51,23 @@ int send_streamed(int length, const uint8_t* data, uint16_t* sum, RunningTotal* 
 struct Echoes {
     uint16_t sum = 0;
     bool differed = false;  // some byte came back otherwise than it was sent
+    bool stopped = false;   // ... and then none came back: the receiver has rejected the block
 };
 
 // Sync: each byte waits for the receiver's echo, which is the byte as it
-// arrived there.
+// arrived there. A receiver that took a shorter length than was sent (a
+// flipped bit) ends the data early: its end signal comes back as an echo
+// that differs, then the SYN NAK it gives when the next bytes make a
+// checksum that does not match, and then nothing. So once an echo has
+// differed, one that does not come within kStoppedEchoTicks means the
+// receiver has stopped, and rejected the block.
 int send_echoed(int length, const uint8_t* data, uint16_t* sum, Echoes* echoes, RunningTotal* shown) {
     for (int i = 0; i < length; ++i) {
         uart_write_data(data[i]);
-        if (uart_wait_received() < 0) return -1;
+        if (echoes->differed ? uart_wait_received_within(kStoppedEchoTicks) < 0 : uart_wait_received() < 0) {
+            echoes->stopped = echoes->differed;
+            return -1;
+        }
         const uint8_t echo = uart_read_data();
         echoes->sum = static_cast<uint16_t>(echoes->sum + echo);
         if (echo != data[i]) echoes->differed = true;
@@ -207,6 +219,7 @@ int block_send(int length, const uint8_t* data, int16_t own_method, RunningTotal
     if (data_out && !cut_short) result = uart_wait_received_within(kEndSignalTicks);
     if (result == 0) uart_read_data();
     leave_transfer_speed_sender();
+    if (echoes.stopped) return kBlockRefused;
     if (data_out && result < 0) result = late_end_signal();
     if (result == kBlockRefused) return kBlockRefused;
     if (result < 0) return kBlockUnanswered;

@@ -13,8 +13,6 @@
 namespace {
 
 constexpr int kAnyWaitTicks = 55;       // about 3 seconds
-// The bytes of a line follow each other within a pacing delay.
-constexpr int kLineQuietTicks = 2;
 
 bool is_control(int byte) {
     return byte == ACK || byte == NAK || byte == SOH || byte == SYN;

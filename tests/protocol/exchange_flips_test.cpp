@@ -49,13 +49,25 @@ Bytes head(size_t count) { return slice(kData, 0, count); }
 
 // Which exchange, and so which side of the block stream this machine is.
 enum class Exchange {
-    kServeGet,    // this machine serves a get: it sends
-    kPutRequest,  // this machine puts a file: it sends
-    kServePut,    // this machine serves a put: it receives
-    kFetch,       // this machine fetches a file: it receives
+    kServeGet,         // this machine serves a get: it sends
+    kPutRequest,       // this machine puts a file: it sends
+    kServePut,         // this machine serves a put: it receives
+    kFetch,            // this machine fetches a file: it receives
+    kPrintRequest,     // this machine prints on the other's printer: it sends
+    kServeGetPrint,    // this machine serves its file to the other's printer: it sends
+    kServePrint,       // this machine prints the other's file: it receives
+    kGetPrintRequest,  // this machine prints a file of the other: it receives
 };
 
-bool program_sends(Exchange e) { return e == Exchange::kServeGet || e == Exchange::kPutRequest; }
+bool program_sends(Exchange e) {
+    return e == Exchange::kServeGet || e == Exchange::kPutRequest || e == Exchange::kPrintRequest ||
+           e == Exchange::kServeGetPrint;
+}
+bool printing(Exchange e) { return e >= Exchange::kPrintRequest; }
+
+// A printed file's close: the end-of-data marker, the trailer marker, CR LF.
+const Bytes kPrintClose = Bytes{SYN, SUB, SYN, SUB, SUB, CR, LF};
+constexpr uint8_t kFormFeed = 0x0C;
 
 // The peer's side of the case's stream, with the settings of both.
 struct Script {
@@ -86,6 +98,10 @@ struct Script {
         block_to_peer(first_try, Bytes{SYN, accept ? ACK : NAK}, checksum(kData));
     }
     void rejected_then_taken() { block_to_peer(false, true); }
+    // With Sync: each byte sent, and the echo as it arrives here.
+    void echoes_to_peer(const Bytes& sent, const Bytes& echoes, uint16_t divisor = 1) {
+        for (size_t i = 0; i < sent.size(); ++i) p.expect(one(sent[i])).reply(one(echoes[i]), divisor);
+    }
     void header_to_peer() { p.expect(Bytes{SYN, SOH}).reply(one(ACK)).expect(word(kLength)); }
     void words_to_peer(uint16_t divisor_seen_here, uint16_t method_seen_here) {
         p.reply(word(divisor_seen_here)).expect(word(program.divisor));
@@ -98,6 +114,10 @@ struct Script {
         peer_sends_block(p, kData, program, first_try ? peer : sync(peer), sum, accepted);
     }
     void resent_and_taken() { block_from_peer(false, true); }
+    // With Sync: each byte as it arrives here, and this machine's echo.
+    void echoes_from_peer(const Bytes& arriving, uint16_t divisor = 1) {
+        for (uint8_t b : arriving) p.reply(one(b), divisor).expect(one(b));
+    }
     // The header, the length as it arrived here, the words.
     void header_from_peer(uint16_t length_seen) {
         p.reply(Bytes{SYN, SOH}).expect(one(ACK)).reply(word(length_seen));
@@ -138,6 +158,18 @@ void clean_finish(Exchange e, test::ScriptedLine& p) {
     case Exchange::kFetch:
         p.reply(Bytes{SYN, SUB}).expect(bytes("\r\n")).reply(kTime).expect(bytes("\r\n")).reply(kTrailer);
         return;
+    case Exchange::kPrintRequest:
+        p.expect(kPrintClose).reply(one(ACK));
+        return;
+    case Exchange::kServeGetPrint:
+        p.expect(kPrintClose);
+        return;
+    case Exchange::kServePrint:
+        p.reply(kPrintClose).expect(one(ACK));
+        return;
+    case Exchange::kGetPrintRequest:
+        p.reply(kPrintClose);
+        return;
     }
 }
 
@@ -166,6 +198,21 @@ protected:
             peer().expect(one(ACK)).reply(line("600"));
             peer().expect(one(ACK));
             return;
+        case Exchange::kPrintRequest:
+            peer().expect(bytes("\x1b?c")).reply(one(ACK));
+            return;
+        case Exchange::kServeGetPrint:
+            peer().inject(bytes("\x1b?a"));
+            peer().expect(one(ACK)).reply(line("C:/F.BIN")).expect(one(ACK));
+            return;
+        case Exchange::kServePrint:
+            peer().inject(bytes("\x1b?c"));
+            peer().expect(one(ACK));
+            return;
+        case Exchange::kGetPrintRequest:
+            peer().expect(bytes("\x1b?a")).reply(one(ACK));
+            peer().expect(line("C:/F.BIN")).reply(one(ACK));
+            return;
         }
     }
 
@@ -174,25 +221,37 @@ protected:
         switch (e) {
         case Exchange::kServeGet:
         case Exchange::kServePut:
+        case Exchange::kServeGetPrint:
+        case Exchange::kServePrint:
             serve();
             return;
-        case Exchange::kPutRequest: {
-            const RequestResult r = request_put_file("C:/S.BIN", "C:/T.BIN");
-            EXPECT_EQ(r.outcome, Outcome::kDone);
-            EXPECT_FALSE(r.silent_after);
+        case Exchange::kPrintRequest:
+            expect_done(request_print_data("C:/S.BIN"));
+            return;
+        case Exchange::kGetPrintRequest:
+            expect_done(request_get_print_data("C:/F.BIN", nullptr));
+            return;
+        case Exchange::kPutRequest:
+            expect_done(request_put_file("C:/S.BIN", "C:/T.BIN"));
+            return;
+        case Exchange::kFetch:
+            expect_done(request_get_file("C:/F.BIN", "C:/G.BIN", "G.BIN"));
             return;
         }
-        case Exchange::kFetch: {
-            const RequestResult r = request_get_file("C:/F.BIN", "C:/G.BIN", "G.BIN");
-            EXPECT_EQ(r.outcome, Outcome::kDone);
-            EXPECT_FALSE(r.silent_after);
-            return;
-        }
-        }
+    }
+
+    void expect_done(const RequestResult& r) {
+        EXPECT_EQ(r.outcome, Outcome::kDone);
+        EXPECT_FALSE(r.silent_after);
     }
 
     void expect_received(Exchange e, const Bytes& time_kept) {
         if (program_sends(e)) return;
+        if (printing(e)) {
+            EXPECT_EQ(pc_->printer().printed, kData + one(kFormFeed)) << "printed otherwise";
+            pc_->printer().printed.clear();
+            return;
+        }
         const std::string name = e == Exchange::kServePut ? "T.BIN" : "G.BIN";
         EXPECT_EQ(bytes(c_.contents(name)), kData) << "the file arrived otherwise";
         EXPECT_EQ(file_time(("C:/" + name).c_str()), time_words(time_kept));
@@ -337,19 +396,52 @@ std::vector<FlipCase> sender_cases(Exchange e) {
              s.block_to_peer(true, false);
              s.rejected_then_taken();
          }},
-        {"MarkerSynToPeer", e, clean, {}, {},
-         [e](test::ScriptedLine& p) {
-             p.expect(Bytes{SYN, SUB});  // seen as 17 1A: no answer; it goes again
-             sender_close(e, bytes("\r\n"), bytes("\r\n"))(p);
-         }},
-        {"MarkerSubToPeer", e, clean, {}, {},
-         [e](test::ScriptedLine& p) {
-             p.expect(Bytes{SYN, SUB});  // seen as 16 1B
-             sender_close(e, bytes("\r\n"), bytes("\r\n"))(p);
-         }},
-        // The date and time bytes have no check: the peer keeps what it
-        // got, and both go on in step.
-        {"TimeToPeer", e, clean},
+        // With Sync (this machine's settings): the echoes tell.
+        {"SyncLengthShorterToPeer", e,
+         [](Script& s) {
+             s.header_to_peer();  // seen as 592: the peer stops echoing after byte 592
+             s.words_to_peer(1, 1);
+             s.p.reply(one(kSignal), 1);
+             s.echoes_to_peer(head(592), head(592));
+             // Its end signal, then its SYN NAK (bytes 593 and 594 were its checksum), as echoes.
+             s.echoes_to_peer(slice(kData, 592, 3), Bytes{kSignal, SYN, NAK}, kCommandDivisor);
+             s.p.expect(one(kData[595]));  // no echo: the peer has stopped
+             s.rejected_then_taken();
+         },
+         Transfer{1, 2}},
+        {"SyncLengthOneMoreToPeer", e,
+         [](Script& s) {
+             s.header_to_peer();  // seen as 601
+             s.words_to_peer(1, 1);
+             s.p.reply(one(kSignal), 1);
+             s.echoes_to_peer(kData, kData);
+             s.p.pause_ticks(181).reply(Bytes{SYN, NAK}, kCommandDivisor);
+             s.rejected_then_taken();
+         },
+         Transfer{1, 2}},
+        {"SyncDataToPeer", e,
+         [](Script& s) {
+             const Bytes got = flipped(kData, 100, 0x04);
+             s.header_to_peer();
+             s.words_to_peer(1, 1);
+             s.p.reply(one(kSignal), 1);
+             s.echoes_to_peer(kData, got);  // the peer echoes what it got
+             s.p.reply(one(kSignal), kCommandDivisor).expect(word(static_cast<uint16_t>(checksum(kData) ^ 0x8000)));
+             s.p.reply(Bytes{SYN, NAK});
+             s.rejected_then_taken();
+         },
+         Transfer{1, 2}},
+        {"SyncEchoFromPeer", e,
+         [](Script& s) {
+             s.header_to_peer();
+             s.words_to_peer(1, 1);
+             s.p.reply(one(kSignal), 1);
+             s.echoes_to_peer(kData, flipped(kData, 300, 0x80));
+             s.p.reply(one(kSignal), kCommandDivisor).expect(word(static_cast<uint16_t>(checksum(kData) ^ 0x8000)));
+             s.p.reply(Bytes{SYN, NAK});  // the checksum does not match what it got
+             s.rejected_then_taken();
+         },
+         Transfer{1, 2}},
 
         // The peer's bytes, flipped on their way here.
         {"HeaderAckFromPeer", e,
@@ -405,11 +497,39 @@ std::vector<FlipCase> sender_cases(Exchange e) {
              s.block_to_peer(true, Bytes{SYN, NAK ^ 0x04}, sum);
              s.rejected_then_taken();
          }},
+    };
+    if (printing(e)) {
+        // The peer's scan misses the marker and finds the trailer's SYN SUB;
+        // a trailer whose CR came flipped ends at its LF there.
+        cases.push_back({"MarkerToPeer", e, clean});
+        cases.push_back({"TrailerToPeer", e, clean});
+        if (e == Exchange::kPrintRequest) {
+            cases.push_back({"FinalAckFromPeer", e, clean, {}, {},
+                             [](test::ScriptedLine& p) { p.expect(kPrintClose).reply(one(ACK ^ 0x02)); }});
+        }
+        return cases;
+    }
+    std::vector<FlipCase> close = {
+        {"MarkerSynToPeer", e, clean, {}, {},
+         [e](test::ScriptedLine& p) {
+             p.expect(Bytes{SYN, SUB});  // seen as 17 1A: no answer; it goes again
+             sender_close(e, bytes("\r\n"), bytes("\r\n"))(p);
+         }},
+        {"MarkerSubToPeer", e, clean, {}, {},
+         [e](test::ScriptedLine& p) {
+             p.expect(Bytes{SYN, SUB});  // seen as 16 1B
+             sender_close(e, bytes("\r\n"), bytes("\r\n"))(p);
+         }},
+        // The date and time bytes have no check: the peer keeps what it
+        // got, and both go on in step.
+        {"TimeToPeer", e, clean},
+
         {"FirstLineCrFromPeer", e, clean, {}, {}, sender_close(e, Bytes{CR ^ 0x01, LF}, bytes("\r\n"))},
         {"FirstLineLfFromPeer", e, clean, {}, {}, sender_close(e, Bytes{CR, LF ^ 0x20}, bytes("\r\n"))},
         {"SecondLineCrFromPeer", e, clean, {}, {}, sender_close(e, bytes("\r\n"), Bytes{CR ^ 0x40, LF})},
         {"SecondLineLfFromPeer", e, clean, {}, {}, sender_close(e, bytes("\r\n"), Bytes{CR, LF ^ 0x01})},
     };
+    cases.insert(cases.end(), close.begin(), close.end());
     if (e == Exchange::kPutRequest) {
         cases.push_back({"FinalAckFromPeer", e, clean, {}, {},
                          sender_close(e, bytes("\r\n"), bytes("\r\n"), ACK ^ 0x02)});
@@ -503,22 +623,52 @@ std::vector<FlipCase> receiver_cases(Exchange e) {
              s.block_from_peer(true, false);
              s.resent_and_taken();
          }},
-        {"MarkerSynFromPeer", e, clean, {}, {}, receiver_close(e, Bytes{SYN ^ 0x01, SUB}, kTime)},
-        {"MarkerSubFromPeer", e, clean, {}, {}, receiver_close(e, Bytes{SYN, SUB ^ 0x01}, kTime)},
-        {"MarkerSubAsLfFromPeer", e, clean, {}, {}, receiver_close(e, Bytes{SYN, SUB ^ 0x10}, kTime)},
-        {"SecondsFromPeer", e, clean, {}, {}, receiver_close(e, Bytes{SYN, SUB}, flipped(kTime, 0, 0x01)),
-         flipped(kTime, 0, 0x01)},
-        {"MinutesFromPeer", e, clean, {}, {}, receiver_close(e, Bytes{SYN, SUB}, flipped(kTime, 1, 0x20)),
-         flipped(kTime, 1, 0x20)},
-        {"HoursFromPeer", e, clean, {}, {}, receiver_close(e, Bytes{SYN, SUB}, flipped(kTime, 2, 0x04)),
-         flipped(kTime, 2, 0x04)},
-        {"DayFromPeer", e, clean, {}, {}, receiver_close(e, Bytes{SYN, SUB}, flipped(kTime, 3, 0x02)),
-         flipped(kTime, 3, 0x02)},
-        {"MonthFromPeer", e, clean, {}, {}, receiver_close(e, Bytes{SYN, SUB}, flipped(kTime, 4, 0x80)),
-         kTime},  // beyond the month's bits: masked away
-        {"YearFromPeer", e, clean, {}, {}, receiver_close(e, Bytes{SYN, SUB}, flipped(kTime, 5, 0x08)),
-         flipped(kTime, 5, 0x08)},
-
+        // With Sync (this machine's settings): each byte echoed.
+        {"SyncLengthShorterFromPeer", e,
+         [](Script& s) {
+             s.header_from_peer(kLength ^ 0x0008);  // 592: the echoes stop there
+             s.words_from_peer(1, 1);
+             s.p.expect(one(kSignal));
+             s.echoes_from_peer(head(592));
+             // The end signal; the peer's next two bytes, garbled, are the checksum here.
+             s.p.expect(one(kSignal)).reply(slice(kData, 592, 2), 1).expect(Bytes{SYN, NAK});
+             // The peer took the signal and the verdict as echoes, sent two bytes more, then stopped.
+             s.p.reply(slice(kData, 594, 2), 1).pause_ticks(19);
+             s.resent_and_taken();
+         },
+         Transfer{1, 2}},
+        {"SyncLengthOneMoreFromPeer", e,
+         [](Script& s) {
+             s.header_from_peer(kLength ^ 0x0001);  // 601
+             s.words_from_peer(1, 1);
+             s.p.expect(one(kSignal));
+             s.echoes_from_peer(kData);
+             s.p.expect(Bytes{SYN, NAK});  // once the wait for byte 601 runs out
+             s.resent_and_taken();
+         },
+         Transfer{1, 2}},
+        {"SyncDataFromPeer", e,
+         [](Script& s) {
+             s.header_from_peer(kLength);
+             s.words_from_peer(1, 1);
+             s.p.expect(one(kSignal));
+             s.echoes_from_peer(flipped(kData, 100, 0x04));  // the echo tells the peer
+             s.p.expect(one(kSignal)).reply(word(static_cast<uint16_t>(checksum(kData) ^ 0x8000)));
+             s.p.expect(Bytes{SYN, NAK});
+             s.resent_and_taken();
+         },
+         Transfer{1, 2}},
+        {"SyncEchoToPeer", e,
+         [](Script& s) {
+             s.header_from_peer(kLength);
+             s.words_from_peer(1, 1);
+             s.p.expect(one(kSignal));
+             s.echoes_from_peer(kData);  // an echo arrived there otherwise
+             s.p.expect(one(kSignal)).reply(word(static_cast<uint16_t>(checksum(kData) ^ 0x8000)));
+             s.p.expect(Bytes{SYN, NAK});
+             s.resent_and_taken();
+         },
+         Transfer{1, 2}},
         // This machine's bytes, flipped on their way to the peer.
         {"HeaderAckToPeer", e, clean},  // any byte is the answer
         {"DivisorToPeer", e,
@@ -555,8 +705,43 @@ std::vector<FlipCase> receiver_cases(Exchange e) {
          }},
         {"EndSignalToPeer", e, clean},  // only its arrival counts
         {"VerdictToPeer", e, clean},    // one flip still tells ACK from NAK
-        {"LineEndToPeer", e, clean},    // any two bytes are the line
     };
+    if (printing(e)) {
+        // No marker goes again here: the trailer's SYN SUB ends the stream
+        // when the marker was missed.
+        const auto close_with = [e](Bytes close) {
+            return [e, close](test::ScriptedLine& p) {
+                p.reply(close);
+                if (e == Exchange::kServePrint) p.expect(one(ACK));
+            };
+        };
+        cases.push_back({"MarkerSynFromPeer", e, clean, {}, {}, close_with(flipped(kPrintClose, 0, 0x01))});
+        cases.push_back({"MarkerSubFromPeer", e, clean, {}, {}, close_with(flipped(kPrintClose, 1, 0x01))});
+        cases.push_back({"TrailerCrFromPeer", e, clean, {}, {}, close_with(flipped(kPrintClose, 5, 0x01))});
+        cases.push_back({"TrailerSubAsLfFromPeer", e, clean, {}, {}, close_with(flipped(kPrintClose, 3, 0x10))});
+        if (e == Exchange::kServePrint) cases.push_back({"FinalAckToPeer", e, clean});
+        return cases;
+    }
+    std::vector<FlipCase> close = {
+        {"MarkerSynFromPeer", e, clean, {}, {}, receiver_close(e, Bytes{SYN ^ 0x01, SUB}, kTime)},
+        {"MarkerSubFromPeer", e, clean, {}, {}, receiver_close(e, Bytes{SYN, SUB ^ 0x01}, kTime)},
+        {"MarkerSubAsLfFromPeer", e, clean, {}, {}, receiver_close(e, Bytes{SYN, SUB ^ 0x10}, kTime)},
+        {"SecondsFromPeer", e, clean, {}, {}, receiver_close(e, Bytes{SYN, SUB}, flipped(kTime, 0, 0x01)),
+         flipped(kTime, 0, 0x01)},
+        {"MinutesFromPeer", e, clean, {}, {}, receiver_close(e, Bytes{SYN, SUB}, flipped(kTime, 1, 0x20)),
+         flipped(kTime, 1, 0x20)},
+        {"HoursFromPeer", e, clean, {}, {}, receiver_close(e, Bytes{SYN, SUB}, flipped(kTime, 2, 0x04)),
+         flipped(kTime, 2, 0x04)},
+        {"DayFromPeer", e, clean, {}, {}, receiver_close(e, Bytes{SYN, SUB}, flipped(kTime, 3, 0x02)),
+         flipped(kTime, 3, 0x02)},
+        {"MonthFromPeer", e, clean, {}, {}, receiver_close(e, Bytes{SYN, SUB}, flipped(kTime, 4, 0x80)),
+         kTime},  // beyond the month's bits: masked away
+        {"YearFromPeer", e, clean, {}, {}, receiver_close(e, Bytes{SYN, SUB}, flipped(kTime, 5, 0x08)),
+         flipped(kTime, 5, 0x08)},
+
+        {"LineEndToPeer", e, clean},  // any two bytes are the line
+    };
+    cases.insert(cases.end(), close.begin(), close.end());
     if (e == Exchange::kFetch) {
         Bytes cr = kTrailer, sub_as_lf = kTrailer;
         cr[6] ^= 0x01;
@@ -574,6 +759,10 @@ std::vector<FlipCase> all_cases() {
     add(cases, "PutRequest_", sender_cases(Exchange::kPutRequest));
     add(cases, "ServePut_", receiver_cases(Exchange::kServePut));
     add(cases, "Fetch_", receiver_cases(Exchange::kFetch));
+    add(cases, "PrintRequest_", sender_cases(Exchange::kPrintRequest));
+    add(cases, "ServeGetPrint_", sender_cases(Exchange::kServeGetPrint));
+    add(cases, "ServePrint_", receiver_cases(Exchange::kServePrint));
+    add(cases, "GetPrintRequest_", receiver_cases(Exchange::kGetPrintRequest));
     return cases;
 }
 
