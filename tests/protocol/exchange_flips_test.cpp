@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <ostream>
@@ -323,6 +324,186 @@ void add(std::vector<FlipCase>& to, const std::string& prefix, std::vector<FlipC
     }
 }
 
+// ---- rows at more bit positions -------------------------------------------
+
+// The length as the receiver saw it, shorter or longer than the 600 sent.
+FlipCase length_to_peer(Exchange e, uint16_t seen, bool sync) {
+    const std::string name = std::string(sync ? "Sync" : "") + "LengthSeenAs" + std::to_string(seen) + "ToPeer";
+    return {name, e,
+            [seen, sync](Script& s) {
+                s.header_to_peer();
+                s.words_to_peer(1, 1);
+                s.p.reply(one(kSignal), 1);
+                if (seen > kLength) {
+                    // The peer waits for the rest, in vain, and refuses.
+                    if (sync) s.echoes_to_peer(kData, kData);
+                    else s.p.expect(kData);
+                    s.p.pause_ticks(181).reply(Bytes{SYN, NAK}, kCommandDivisor);
+                } else if (sync) {
+                    s.echoes_to_peer(head(seen), head(seen));
+                    s.echoes_to_peer(slice(kData, seen, 3), Bytes{kSignal, SYN, NAK}, kCommandDivisor);
+                    s.p.expect(one(kData[seen + 3u]));
+                } else {
+                    s.p.expect(head(seen)).reply(one(kSignal), kCommandDivisor);
+                    s.p.expect(word(static_cast<uint16_t>(checksum(head(seen)) ^ 0x8000))).reply(Bytes{SYN, NAK});
+                }
+                s.rejected_then_taken();
+            },
+            Transfer{1, static_cast<uint16_t>(sync ? 2 : 1)}};
+}
+
+FlipCase length_from_peer(Exchange e, uint16_t seen, bool sync) {
+    const std::string name = std::string(sync ? "Sync" : "") + "LengthSeenAs" + std::to_string(seen) + "FromPeer";
+    return {name, e,
+            [seen, sync](Script& s) {
+                s.header_from_peer(seen);
+                s.words_from_peer(1, 1);
+                s.p.expect(one(kSignal));
+                if (seen > kLength) {
+                    if (sync) s.echoes_from_peer(kData);
+                    else s.p.reply(kData, 1);
+                    s.p.expect(Bytes{SYN, NAK});  // once the wait for the rest runs out
+                } else if (sync) {
+                    s.echoes_from_peer(head(seen));
+                    s.p.expect(one(kSignal)).reply(slice(kData, seen, 2), 1).expect(Bytes{SYN, NAK});
+                    s.p.reply(slice(kData, seen + 2u, 2), 1).pause_ticks(19);
+                } else {
+                    s.p.reply(head(seen), 1);
+                    s.p.expect(one(kSignal)).reply(word(static_cast<uint16_t>(checksum(head(seen)) ^ 0x8000)));
+                    s.p.expect(Bytes{SYN, NAK});
+                }
+                s.resent_and_taken();
+            },
+            Transfer{1, static_cast<uint16_t>(sync ? 2 : 1)}};
+}
+
+std::string hex_name(uint16_t value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04X", value);
+    return text;
+}
+
+std::vector<FlipCase> more_sender_positions(Exchange e) {
+    const uint16_t sum = checksum(kData);
+    const uint16_t refused = static_cast<uint16_t>(sum ^ 0x8000);
+    std::vector<FlipCase> cases;
+    for (const uint16_t seen : {601, 856, 592, 88}) {
+        cases.push_back(length_to_peer(e, seen, false));
+        cases.push_back(length_to_peer(e, seen, true));
+    }
+    cases.push_back({"LengthSeenAs8258ToPeer", e, [](Script& s) {
+                         s.header_to_peer();
+                         s.words_to_peer(1, 1);
+                         s.p.reply(Bytes{SYN, NAK});
+                         s.rejected_then_taken();
+                     }});
+    cases.push_back({"HeaderAckAs86FromPeer", e, [sum](Script& s) {
+                         s.p.expect(Bytes{SYN, SOH}).reply(one(ACK ^ 0x80)).expect(word(kLength));
+                         s.words_to_peer(1, 1);
+                         s.p.reply(one(kSignal), 1).expect(kData).reply(one(kSignal), kCommandDivisor);
+                         s.p.expect(word(sum)).reply(Bytes{SYN, ACK});
+                     }});
+    for (const uint16_t divisor : {0x0003, 0x0101, 0x0009}) {
+        cases.push_back({"DivisorAs" + hex_name(divisor) + "FromPeer", e, [divisor, refused](Script& s) {
+                             s.header_to_peer();
+                             s.words_to_peer(divisor, 1);
+                             s.p.reply(one(kSignal), 1).expect(kData).reply(one(kSignal), kCommandDivisor);
+                             s.p.expect(word(refused)).reply(Bytes{SYN, NAK});
+                             s.rejected_then_taken();
+                         }});
+    }
+    for (const uint16_t method : {0x0005, 0x0003, 0x8001}) {
+        cases.push_back({"MethodAs" + hex_name(method) + "FromPeer", e, [method, refused](Script& s) {
+                             s.header_to_peer();
+                             s.words_to_peer(1, method);
+                             s.p.reply(one(kSignal), 1).expect(kData).reply(one(kSignal), kCommandDivisor);
+                             s.p.expect(word(refused)).reply(Bytes{SYN, NAK});
+                             s.rejected_then_taken();
+                         }});
+    }
+    for (const uint8_t ready : {0x86, 0x07}) {
+        cases.push_back({"ReadySignalAs" + hex_name(ready) + "FromPeer", e, [ready, sum](Script& s) {
+                             s.header_to_peer();
+                             s.words_to_peer(1, 1);
+                             s.p.reply(one(ready)).expect(kData).reply(one(kSignal), kCommandDivisor);
+                             s.p.expect(word(sum)).reply(Bytes{SYN, ACK});
+                         }});
+    }
+    cases.push_back({"EndSignalAsSynFromPeer", e, [sum](Script& s) {
+                         s.header_to_peer();
+                         s.words_to_peer(1, 1);
+                         s.p.reply(one(kSignal), 1).expect(kData).reply(one(SYN));
+                         s.p.expect(word(sum)).reply(Bytes{SYN, ACK});
+                     }});
+    const struct {
+        const char* name;
+        Bytes verdict;
+        bool accepted;
+    } verdicts[] = {{"VerdictSynAs17FromPeer", {SYN ^ 0x01, ACK}, true},
+                    {"VerdictAckAs86FromPeer", {SYN, ACK ^ 0x80}, true},
+                    {"VerdictNakAs55FromPeer", {SYN, NAK ^ 0x40}, false},
+                    {"VerdictSynAs06BeforeNakFromPeer", {SYN ^ 0x10, NAK}, false}};
+    for (const auto& v : verdicts) {
+        cases.push_back({v.name, e, [v, sum](Script& s) {
+                             s.block_to_peer(true, v.verdict, sum);
+                             if (!v.accepted) s.rejected_then_taken();
+                         }});
+    }
+    return cases;
+}
+
+std::vector<FlipCase> more_receiver_positions(Exchange e) {
+    const uint16_t sum = checksum(kData);
+    std::vector<FlipCase> cases;
+    for (const uint16_t seen : {601, 856, 592, 88}) {
+        cases.push_back(length_from_peer(e, seen, false));
+        cases.push_back(length_from_peer(e, seen, true));
+    }
+    cases.push_back({"LengthSeenAs8258FromPeer", e, [](Script& s) {
+                         s.header_from_peer(0x8258);
+                         s.words_from_peer(1, 1);
+                         s.p.expect(Bytes{SYN, NAK});
+                         s.resent_and_taken();
+                     }});
+    const struct {
+        const char* name;
+        Bytes header;
+    } headers[] = {{"HeaderSynAsAckFromPeer", {SYN ^ 0x10, SOH}}, {"HeaderSohAs00FromPeer", {SYN, SOH ^ 0x01}}};
+    for (const auto& h : headers) {
+        cases.push_back({h.name, e, [h](Script& s) {
+                             s.p.reply(h.header).pause_ticks(18);
+                             s.block_from_peer(true, true);
+                         }});
+    }
+    for (const auto& [divisor, method] : {std::pair<uint16_t, uint16_t>{0x0101, 1}, {0x0005, 1}, {1, 0x0101}, {1, 3}}) {
+        cases.push_back({"WordsAs" + hex_name(divisor) + hex_name(method) + "FromPeer", e,
+                         [divisor = divisor, method = method](Script& s) {
+                             s.header_from_peer(kLength);
+                             s.words_from_peer(divisor, method);  // refused before the data
+                             s.p.expect(Bytes{SYN, NAK});
+                             s.resent_and_taken();
+                         }});
+    }
+    for (const auto& [at, mask] : {std::pair<size_t, uint8_t>{0, 0x01}, {599, 0x80}}) {
+        cases.push_back({"DataByte" + std::to_string(at) + "FromPeer", e, [at = at, mask = mask, sum](Script& s) {
+                             s.header_from_peer(kLength);
+                             s.words_from_peer(1, 1);
+                             s.p.expect(one(kSignal)).reply(flipped(kData, at, mask), 1);
+                             s.p.expect(one(kSignal)).reply(word(sum)).expect(Bytes{SYN, NAK});
+                             s.resent_and_taken();
+                         }});
+    }
+    cases.push_back({"ChecksumHighByteFromPeer", e, [sum](Script& s) {
+                         s.header_from_peer(kLength);
+                         s.words_from_peer(1, 1);
+                         s.p.expect(one(kSignal)).reply(kData, 1);
+                         s.p.expect(one(kSignal)).reply(word(static_cast<uint16_t>(sum ^ 0x2000)));
+                         s.p.expect(Bytes{SYN, NAK});
+                         s.resent_and_taken();
+                     }});
+    return cases;
+}
+
 // This machine sends the block; each byte of the exchange flipped.
 std::vector<FlipCase> sender_cases(Exchange e) {
     const auto clean = [](Script& s) { s.block_to_peer(true, true); };
@@ -345,22 +526,6 @@ std::vector<FlipCase> sender_cases(Exchange e) {
              s.header_to_peer();  // seen as 0x4258: refused before the data
              s.words_to_peer(1, 1);
              s.p.reply(Bytes{SYN, NAK});
-             s.rejected_then_taken();
-         }},
-        {"LengthOneMoreToPeer", e,
-         [](Script& s) {
-             s.header_to_peer();  // seen as 601: the peer waits for one byte more, in vain
-             s.words_to_peer(1, 1);
-             s.p.reply(one(kSignal), 1).expect(kData);
-             s.p.pause_ticks(181).reply(Bytes{SYN, NAK}, kCommandDivisor);
-             s.rejected_then_taken();
-         }},
-        {"LengthShorterToPeer", e,
-         [](Script& s) {
-             s.header_to_peer();  // seen as 592: the peer's end signal comes early
-             s.words_to_peer(1, 1);
-             s.p.reply(one(kSignal), 1).expect(head(592)).reply(one(kSignal), kCommandDivisor);
-             s.p.expect(word(static_cast<uint16_t>(checksum(head(592)) ^ 0x8000))).reply(Bytes{SYN, NAK});
              s.rejected_then_taken();
          }},
         {"DivisorToAnOfferedOneToPeer", e,
@@ -397,28 +562,6 @@ std::vector<FlipCase> sender_cases(Exchange e) {
              s.rejected_then_taken();
          }},
         // With Sync (this machine's settings): the echoes tell.
-        {"SyncLengthShorterToPeer", e,
-         [](Script& s) {
-             s.header_to_peer();  // seen as 592: the peer stops echoing after byte 592
-             s.words_to_peer(1, 1);
-             s.p.reply(one(kSignal), 1);
-             s.echoes_to_peer(head(592), head(592));
-             // Its end signal, then its SYN NAK (bytes 593 and 594 were its checksum), as echoes.
-             s.echoes_to_peer(slice(kData, 592, 3), Bytes{kSignal, SYN, NAK}, kCommandDivisor);
-             s.p.expect(one(kData[595]));  // no echo: the peer has stopped
-             s.rejected_then_taken();
-         },
-         Transfer{1, 2}},
-        {"SyncLengthOneMoreToPeer", e,
-         [](Script& s) {
-             s.header_to_peer();  // seen as 601
-             s.words_to_peer(1, 1);
-             s.p.reply(one(kSignal), 1);
-             s.echoes_to_peer(kData, kData);
-             s.p.pause_ticks(181).reply(Bytes{SYN, NAK}, kCommandDivisor);
-             s.rejected_then_taken();
-         },
-         Transfer{1, 2}},
         {"SyncDataToPeer", e,
          [](Script& s) {
              const Bytes got = flipped(kData, 100, 0x04);
@@ -498,6 +641,8 @@ std::vector<FlipCase> sender_cases(Exchange e) {
              s.rejected_then_taken();
          }},
     };
+    const std::vector<FlipCase> more = more_sender_positions(e);
+    cases.insert(cases.end(), more.begin(), more.end());
     if (printing(e)) {
         // The peer's scan misses the marker and finds the trailer's SYN SUB;
         // a trailer whose CR came flipped ends at its LF there.
@@ -561,23 +706,6 @@ std::vector<FlipCase> receiver_cases(Exchange e) {
              s.p.expect(Bytes{SYN, NAK});
              s.resent_and_taken();
          }},
-        {"LengthOneMoreFromPeer", e,
-         [](Script& s) {
-             s.header_from_peer(kLength ^ 0x0001);  // 601: one byte never comes
-             s.words_from_peer(1, 1);
-             s.p.expect(one(kSignal)).reply(kData, 1);
-             s.p.expect(Bytes{SYN, NAK});  // once the wait for it runs out
-             s.resent_and_taken();
-         }},
-        {"LengthShorterFromPeer", e,
-         [](Script& s) {
-             s.header_from_peer(kLength ^ 0x0008);  // 592: the end signal goes early
-             s.words_from_peer(1, 1);
-             s.p.expect(one(kSignal)).reply(head(592), 1);
-             s.p.expect(one(kSignal)).reply(word(static_cast<uint16_t>(checksum(head(592)) ^ 0x8000)));
-             s.p.expect(Bytes{SYN, NAK});
-             s.resent_and_taken();
-         }},
         {"LengthShorterWhileTheDataRunOnFromPeer", e,
          [sum](Script& s) {
              s.header_from_peer(kLength ^ 0x0008);  // the rest arrives at command speed, garbled
@@ -624,29 +752,6 @@ std::vector<FlipCase> receiver_cases(Exchange e) {
              s.resent_and_taken();
          }},
         // With Sync (this machine's settings): each byte echoed.
-        {"SyncLengthShorterFromPeer", e,
-         [](Script& s) {
-             s.header_from_peer(kLength ^ 0x0008);  // 592: the echoes stop there
-             s.words_from_peer(1, 1);
-             s.p.expect(one(kSignal));
-             s.echoes_from_peer(head(592));
-             // The end signal; the peer's next two bytes, garbled, are the checksum here.
-             s.p.expect(one(kSignal)).reply(slice(kData, 592, 2), 1).expect(Bytes{SYN, NAK});
-             // The peer took the signal and the verdict as echoes, sent two bytes more, then stopped.
-             s.p.reply(slice(kData, 594, 2), 1).pause_ticks(19);
-             s.resent_and_taken();
-         },
-         Transfer{1, 2}},
-        {"SyncLengthOneMoreFromPeer", e,
-         [](Script& s) {
-             s.header_from_peer(kLength ^ 0x0001);  // 601
-             s.words_from_peer(1, 1);
-             s.p.expect(one(kSignal));
-             s.echoes_from_peer(kData);
-             s.p.expect(Bytes{SYN, NAK});  // once the wait for byte 601 runs out
-             s.resent_and_taken();
-         },
-         Transfer{1, 2}},
         {"SyncDataFromPeer", e,
          [](Script& s) {
              s.header_from_peer(kLength);
@@ -706,6 +811,8 @@ std::vector<FlipCase> receiver_cases(Exchange e) {
         {"EndSignalToPeer", e, clean},  // only its arrival counts
         {"VerdictToPeer", e, clean},    // one flip still tells ACK from NAK
     };
+    const std::vector<FlipCase> more = more_receiver_positions(e);
+    cases.insert(cases.end(), more.begin(), more.end());
     if (printing(e)) {
         // No marker goes again here: the trailer's SYN SUB ends the stream
         // when the marker was missed.
