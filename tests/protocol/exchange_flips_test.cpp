@@ -327,10 +327,13 @@ void add(std::vector<FlipCase>& to, const std::string& prefix, std::vector<FlipC
 // ---- rows at more bit positions -------------------------------------------
 
 // The length as the receiver saw it, shorter or longer than the 600 sent.
-FlipCase length_to_peer(Exchange e, uint16_t seen, bool sync) {
-    const std::string name = std::string(sync ? "Sync" : "") + "LengthSeenAs" + std::to_string(seen) + "ToPeer";
+// A receiver that awaits more data refuses once its own limit for them runs
+// out (this system's is 180 ticks; another may choose a shorter one).
+FlipCase length_to_peer(Exchange e, uint16_t seen, bool sync, int peer_limit = 180) {
+    const std::string name = std::string(sync ? "Sync" : "") + "LengthSeenAs" + std::to_string(seen) +
+                             (peer_limit == 180 ? "" : "PeerLimit" + std::to_string(peer_limit)) + "ToPeer";
     return {name, e,
-            [seen, sync](Script& s) {
+            [seen, sync, peer_limit](Script& s) {
                 s.header_to_peer();
                 s.words_to_peer(1, 1);
                 s.p.reply(one(kSignal), 1);
@@ -338,7 +341,7 @@ FlipCase length_to_peer(Exchange e, uint16_t seen, bool sync) {
                     // The peer waits for the rest, in vain, and refuses.
                     if (sync) s.echoes_to_peer(kData, kData);
                     else s.p.expect(kData);
-                    s.p.pause_ticks(181).reply(Bytes{SYN, NAK}, kCommandDivisor);
+                    s.p.pause_ticks(peer_limit + 1).reply(Bytes{SYN, NAK}, kCommandDivisor);
                 } else if (sync) {
                     s.echoes_to_peer(head(seen), head(seen));
                     s.echoes_to_peer(slice(kData, seen, 3), Bytes{kSignal, SYN, NAK}, kCommandDivisor);
@@ -391,6 +394,8 @@ std::vector<FlipCase> more_sender_positions(Exchange e) {
         cases.push_back(length_to_peer(e, seen, false));
         cases.push_back(length_to_peer(e, seen, true));
     }
+    cases.push_back(length_to_peer(e, 601, false, 100));
+    cases.push_back(length_to_peer(e, 601, true, 100));
     cases.push_back({"LengthSeenAs8258ToPeer", e, [](Script& s) {
                          s.header_to_peer();
                          s.words_to_peer(1, 1);
