@@ -20,6 +20,8 @@
 namespace {
 
 constexpr int kRejectionsInARowEndingTheStream = 7;
+// The receiver answers a block's checksum at once.
+constexpr int kCutVerdictTicks = 18;
 
 enum class Waits { kTimed, kUntimed };
 
@@ -78,12 +80,14 @@ int verdict_on_block(Waits waits) {
     return scan_verdict(bytes);
 }
 
-// A block whose receiver took a shorter length cannot be accepted; its
-// SYN NAK is awaited (with a time limit even where the stream has none:
-// it may have come before the checksum, its SYN lost at the transfer
-// speed), so that it is not read as the answer to the next header.
+// A block whose receiver took a shorter length cannot be accepted. Its
+// SYN NAK comes at once (it may have come before the checksum, its SYN
+// lost at the transfer speed), with whatever of the data reached the
+// receiver after its end signal: all of it is let pass until the line is
+// quiet, so that none of it is read as the answer to the next header.
 int verdict_on_cut_block() {
-    verdict_on_block(Waits::kTimed);
+    int byte = link_wait_byte(kCutVerdictTicks);
+    while (byte >= 0) byte = link_wait_byte(kLineQuietTicks);
     return NAK;
 }
 

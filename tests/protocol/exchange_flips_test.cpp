@@ -394,6 +394,17 @@ std::vector<FlipCase> more_sender_positions(Exchange e) {
         cases.push_back(length_to_peer(e, seen, false));
         cases.push_back(length_to_peer(e, seen, true));
     }
+    // The peer took two of the bytes sent after its end signal as the
+    // checksum and answered at once: the SYN of its verdict went by at the
+    // transfer speed, the NAK and a byte of the rest arrive here.
+    cases.push_back({"LengthSeenAs592VerdictSynLostToPeer", e, [](Script& s) {
+                         s.header_to_peer();
+                         s.words_to_peer(1, 1);
+                         s.p.reply(one(kSignal), 1).expect(head(592)).reply(one(kSignal), kCommandDivisor);
+                         s.p.expect(word(static_cast<uint16_t>(checksum(head(592)) ^ 0x8000)));
+                         s.p.reply(Bytes{NAK, 0x3C});
+                         s.rejected_then_taken();
+                     }});
     cases.push_back(length_to_peer(e, 601, false, 100));
     cases.push_back(length_to_peer(e, 601, true, 100));
     cases.push_back({"LengthSeenAs8258ToPeer", e, [](Script& s) {
