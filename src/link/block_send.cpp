@@ -173,7 +173,17 @@ bool refused_at_agreement(int ready) {
     return near_byte(link_wait_byte(kRefusalFollowTicks), NAK);
 }
 
-// No end signal came within kEndSignalTicks of the last data byte: the
+// The ticks the data of a block may still take on the line once the last
+// byte is written: all of them, when the line's buffers held them (ten
+// bits a byte at 115,200 / divisor bit/s, 1,193,182 / 65,536 ticks a
+// second), rounded up.
+int line_ticks(int length, uint16_t divisor) {
+    const uint64_t scaled = static_cast<uint64_t>(length) * divisor * 10 * 1193182;
+    constexpr uint64_t kPerTick = 115200ull * 65536;
+    return static_cast<int>((scaled + kPerTick - 1) / kPerTick);
+}
+
+// No end signal came within kEndSignalTicks of the data's arrival: the
 // rest of the wait, at command speed. SYN NAK there is the refusal of a
 // receiver that awaited more data; any other byte a late end signal.
 // kBlockRefused, kBlockSent (the end signal), or kBlockUnanswered.
@@ -216,7 +226,9 @@ int block_send(int length, const uint8_t* data, int16_t own_method, RunningTotal
     if (shown != nullptr) exchange_report().transfer_state(TransferState::kWaitingForRemote);
     // The end signal comes at command speed: again only its arrival counts.
     const bool data_out = result == 0;
-    if (data_out && !cut_short) result = uart_wait_received_within(kEndSignalTicks);
+    if (data_out && !cut_short) {
+        result = uart_wait_received_within(line_ticks(length, static_cast<uint16_t>(agreed.divisor)) + kEndSignalTicks);
+    }
     if (result == 0) uart_read_data();
     leave_transfer_speed_sender();
     if (echoes.stopped) return kBlockRefused;

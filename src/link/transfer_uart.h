@@ -16,10 +16,12 @@ constexpr int kTransferWaitTicks = 180;
 // rejected at once instead of at the end of kTransferWaitTicks.
 constexpr int kFirstDataTicks = 18;
 // The receiver sends its end signal as soon as the last data byte is in.
-// A sender that has none this many ticks after its last byte waits for the
-// rest of kTransferWaitTicks at command speed: a receiver that took a
-// longer length than was sent (a flipped bit) answers SYN NAK there once
-// its own wait for the data runs out.
+// A sender that has none this many ticks after its last byte can have
+// arrived (the time the block takes on the line at the agreed speed, when
+// the line's buffers held it) waits for the rest of kTransferWaitTicks at
+// command speed: a receiver that took a longer length than was sent (a
+// flipped bit) answers SYN NAK there once its own wait for the data runs
+// out.
 constexpr int kEndSignalTicks = 18;
 
 constexpr uint8_t kReadySignal = 0x06;

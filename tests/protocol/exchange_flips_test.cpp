@@ -1,12 +1,16 @@
-// One bit flipped in one byte of a copy's exchange, in each byte of it and
-// each way: the file served to a requester, the file put to the other
-// machine, the file served into this one and the file fetched from it,
-// against a scripted peer that plays the other side as this system does
-// (keeping to the design's wire). Each case ends in step: the block goes
-// again, and the file arrives; then the same request goes once more,
-// byte for byte as on a clean line.
+// One bit flipped in one byte of a file's exchange, in each byte of it and
+// each way, at a few bit positions: the block header, its answer, the
+// length, the divisor and method words both ways, the ready signal, the
+// data and their echoes, the end signal, the checksum, the verdict, the
+// end-of-data marker, the receiver's line ends, the six date and time
+// bytes, the trailer and the last answer. For the file served to a
+// requester, put to the other machine, served into this one and fetched
+// from it, and for the four printed streams, against a scripted peer that
+// plays the other side as this system does (keeping to the design's wire).
+// Each case ends in step: the block goes again and the file arrives; then
+// the same request goes once more, byte for byte as on a clean line.
 //
-// A flip in the sender's bytes is the peer's reaction scripted after the
+// A flip in this machine's bytes is the peer's reaction scripted after the
 // byte it got; a flip in the peer's bytes is the flipped byte it sends.
 // The date and time bytes have no check: a flip there changes the file's
 // time, and the two sides stay in step.
@@ -14,16 +18,15 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <ostream>
 #include <string>
 
 #include "block_script.h"
 #include "link/link_settings.h"
-#include "protocol/line_evidence.h"
 #include "link_fixture.h"
 #include "protocol/file_exchanges.h"
+#include "protocol/line_evidence.h"
 #include "protocol/requests.h"
 
 namespace exchangetest {
