@@ -42,7 +42,7 @@ class RunningTotal;
 constexpr int kBlockSent = 0;
 constexpr int kBlockUnanswered = -1;
 constexpr int kBlockRefused = -2;
-constexpr int kBlockCutShort = -3;
+constexpr int kBlockCutShort = -6;
 int block_send(int length, const uint8_t* data, int16_t own_method, RunningTotal* shown = nullptr);
 // Receiver: scans for SYN SOH or SYN SUB without a time limit; returns SOH
 // or SUB, or -1 when the other machine had already fallen silent and still
