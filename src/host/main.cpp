@@ -32,6 +32,7 @@
 #include "host/terminal_console.h"
 #include "host/terminator.h"
 #include "host/wire_trace.h"
+#include "link/peer_kind.h"
 #include "pc/machine.h"
 
 namespace {
@@ -83,6 +84,7 @@ struct HostParts {
 int prepare_host(const host::HostOptions& options, HostParts& parts) {
     std::string error;
     if (const int status = map_drives(options, parts.drives); status != 0) return status;
+    set_plain_link(options.plain);
 
     std::string printer_target = options.printer;
     if (printer_target.empty()) {

@@ -4,6 +4,7 @@
 #include "pc/pc.h"
 #include "protocol/busy_window.h"
 #include "protocol/link_commands.h"
+#include "protocol/peer_probe.h"
 #include "protocol/request_handlers.h"
 #include "protocol/request_report.h"
 #include "protocol/request_waits.h"
@@ -54,11 +55,15 @@ int serve_get_tree(const TreeSource& source) {
 }
 
 // The current drive is awaited 55 ticks, the answer to the choice without
-// limit.
+// limit. The probe may go first: the drive letter is its defined answer.
 RequestResult request_get_tree(DriveChoice choose, const void* context, ListingReceiver receive) {
+    probe_before_request();
     link_send_text(CMD_GET_TREE);
     const int current = link_wait_any();
-    if (current < 0) return request_silent();
+    if (current < 0) {
+        probe_went_unanswered();
+        return request_silent();
+    }
     const int letter = choose(static_cast<char>(current), context);
     if (letter == ESC) {
         link_send_byte(ESC);
