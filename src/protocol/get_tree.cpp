@@ -1,5 +1,6 @@
 // The tree request: the drive exchange, then the tree of the chosen drive
 // as a tree listing (behind the busy window on the serving machine).
+#include "link/fresh_request.h"
 #include "link/uart_driver.h"
 #include "pc/pc.h"
 #include "protocol/busy_window.h"
@@ -23,7 +24,13 @@ char agree_drive(bool (*drive_ready)(char letter)) {
     const char current = static_cast<char>('A' + pc::dos_get_drive());
     link_send_byte(current);
     const int answer = link_receive_byte();
-    if (answer == ESC) return 0;
+    if (answer == ESC) {
+        // The ESC that cancels may be a fresh request's (its "?" and letter
+        // right behind it): a requester that gave this tree up long ago
+        // asks anew, and is served next.
+        fresh_request_at(ESC);
+        return 0;
+    }
     const char letter = upper_case(answer);
     const bool ready = letter == current || (letter >= 'A' && letter <= 'Z' && drive_ready(letter));
     const char drive_name[3] = {letter, ':', '\0'};
