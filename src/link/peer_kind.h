@@ -9,7 +9,7 @@
 
 enum class PeerKind : uint8_t {
     kUnknown,  // the probe is made before the next request that allows it
-    kDesign,   // the probe went unanswered: the design's wire only
+    kDesign,   // a reply came without the probe's answer: the design's wire only
     kZanthir,  // it answered the probe
 };
 

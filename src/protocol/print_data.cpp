@@ -32,11 +32,11 @@ RequestResult request_print_data(const char* local_source) {
     return streamed == kStreamGivenUp ? request_given_up(Reason::kStreamGivenUp) : request_done();
 }
 
-// What was printed stays printed when the requester falls silent; the
-// form feed of a finished file is left out.
 namespace {
 
-// The plain and the checked print differ only in the stream.
+// What was printed stays printed when the requester falls silent; the
+// form feed of a finished file is left out. The plain and the checked
+// print differ only in the stream.
 int serve_print(bool checked) {
     link_send_byte(ACK);
     const int stream = checked ? serve_checked_to_printer() : serve_blocks_to_printer();

@@ -51,13 +51,13 @@ RequestResult request_put_file(const char* source_path, const char* target_path)
     const int streamed = checked ? send_checked_shown(file) : send_blocks_shown(file);
     // A remote that fell silent is not waited for any longer.
     if (finish_sent_file(file) < 0) return request_silent(Reason::kNotWhole);
-    // The remote keeps the blocks it accepted of a stream that was given
-    // up; erasing them is part of the same batch.
     // A cancelled transfer left nothing there to erase.
     if (streamed == kStreamCancelled) {
-        link_receive_byte();
+        link_receive_byte();  // the remote's final ACK
         return request_given_up(Reason::kCancelled);
     }
+    // The remote keeps the blocks it accepted of a stream that was given
+    // up; erasing them is part of the same batch.
     if (streamed == kStreamGivenUp) {
         if (link_wait_control() == ACK) erase_given_up_target(target_path);
         return request_given_up(Reason::kStreamGivenUp);

@@ -294,6 +294,18 @@ TEST_F(PeerProbe, ServerAnswersTheProbe) {
     expect_in_step();
 }
 
+// A requester that gave a tree request up long ago (its operator saw
+// "Remote Not Connected") asks anew: the ESC that would cancel the drive
+// exchange begins the fresh request, and the probe and the tree request
+// behind it are both served.
+TEST_F(PeerProbe, FreshRequestInPlaceOfTheDriveChoiceIsServed) {
+    peer().inject(bytes("\x1b?b"));
+    peer().expect(one('C')).reply(kProbe + bytes("\x1b?b"));
+    peer().expect(kAnswer + one('C')).reply(one(ESC));
+    serve();
+    expect_in_step();
+}
+
 class PlainServer : public PeerProbe, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(PlainServer, IgnoresTheProbeAndTheCheckedLetters) {
