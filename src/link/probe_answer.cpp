@@ -1,6 +1,6 @@
 #include "link/probe_answer.h"
 
-#include "link/control_bytes.h"
+#include "link/block_answers.h"
 #include "link/elapsed_ticks.h"
 #include "link/peer_kind.h"
 #include "link/receive_queue.h"
@@ -26,8 +26,21 @@ int byte_behind(int offset) {
     return byte;
 }
 
-bool answer_follows(int byte) {
-    if (byte != SYN || byte_behind(0) != kProbeAnswer[1] || byte_behind(1) != kProbeAnswer[2]) return false;
+// Each byte with at most one bit flipped, or exactly.
+bool matches(int received, uint8_t meant, bool flip_allowed) {
+    return flip_allowed ? near_byte(received, meant) : received == meant;
+}
+
+// Right after the probe a flipped bit of its answer is allowed: the
+// request's own first answer never comes with two more bytes behind it
+// (the other machine then waits for this one), so a reply's first byte is
+// never taken with its followers for the answer. A late answer must be
+// exact: any wait may meet it.
+bool answer_follows(int byte, bool flip_allowed) {
+    const uint8_t* answer = reinterpret_cast<const uint8_t*>(kProbeAnswer);
+    if (!matches(byte, answer[0], flip_allowed)) return false;
+    if (!matches(byte_behind(0), answer[1], flip_allowed)) return false;
+    if (!matches(byte_behind(1), answer[2], flip_allowed)) return false;
     queue_get();
     queue_get();
     return true;
@@ -49,7 +62,7 @@ void probe_answer_missed() {
 // a machine still busy with an earlier request may have dropped the probe.
 bool probe_answer_at(int byte) {
     if (!g_awaited.next && !g_awaited.late) return false;
-    if (answer_follows(byte)) {
+    if (answer_follows(byte, g_awaited.next && !g_awaited.late)) {
         if (g_awaited.next) learn_peer_kind(PeerKind::kZanthir);
         g_awaited.late = g_awaited.late && g_awaited.next;
         g_awaited.next = false;

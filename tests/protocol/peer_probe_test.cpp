@@ -77,6 +77,21 @@ TEST_F(PeerProbe, ZanthirsAnswerBeforeTheDriveLetterIsNoDriveLetter) {
     expect_in_step();
 }
 
+// A bit flipped in any byte of the answer that heads the reply: still the
+// answer, and the exchange stays in step.
+class FlippedAnswer : public PeerProbe, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FlippedAnswer, StillTakenForTheAnswer) {
+    Bytes answer = kAnswer;
+    answer[static_cast<size_t>(GetParam())] ^= 0x10;
+    peer().expect(kProbe + bytes("\x1b?A")).reply(answer + one(ACK));
+    EXPECT_TRUE(request_batch_begin().done());
+    EXPECT_EQ(peer_kind(), PeerKind::kZanthir);
+    expect_in_step();
+}
+
+INSTANTIATE_TEST_SUITE_P(Link, FlippedAnswer, ::testing::Values(0, 1, 2));
+
 // Each request with a checked form, to a machine known to be a Zanthir: the
 // checked letter, then the plain request's envelope byte for byte.
 struct CheckedCase {
