@@ -6,6 +6,8 @@
 // the commands after it. Each machine's wire trace tells what crossed.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <fstream>
 #include <string>
@@ -13,6 +15,7 @@
 
 #include "copy_print_steps.h"
 #include "support/host_files.h"
+#include "support/loopback_port.h"
 
 namespace {
 
@@ -205,6 +208,79 @@ TEST_F(TwoZanthirs, LateAnswersUpsetNoLaterCommand) {
     const std::string sent = traced_bytes(local_trace(), true);
     EXPECT_TRUE(holds(sent, "1B3F68")) << "the copy is checked: " << sent;
     EXPECT_FALSE(holds(sent, "1B3F67")) << sent;
+}
+
+// Over TCP: the listening machine is killed (no goodbye on the line) and a
+// --plain program takes its place. The caller's line drops and connects
+// again, which forgets what was known: the next copy probes anew and goes
+// as the plain request, with no checked request sent to the new program.
+class ZanthirsOverTcp : public ::testing::Test {
+protected:
+    static ::testing::AssertionResult launch(Machine& m, const std::string& port, const std::vector<std::string>& extra) {
+        test::TerminalOptions options;
+        options.args = {"--com1", port, "--drive", "C=" + m.drive.path(), "--printer", m.printer_path()};
+        options.args.insert(options.args.end(), extra.begin(), extra.end());
+        if (m.term.start(ZANTHIR_BIN, options) != 0) return ::testing::AssertionFailure() << m.name << ": " << m.term.error();
+        return m.at_main_menu(1);
+    }
+
+    // Copy Local to Remote of SRC/name into DST, from the caller.
+    ::testing::AssertionResult copy(const std::string& name, int item_at_start) {
+        if (!caller_.at_main_menu(item_at_start)) return ::testing::AssertionFailure() << caller_.dump();
+        if (!caller_.choose_item(1)) return ::testing::AssertionFailure() << caller_.dump();
+        if (auto r = copyprint::drive_c(caller_, copyprint::kSourceLocal.drive); !r) return r;
+        if (auto r = copyprint::choose_directory(caller_, copyprint::kSourceLocal.tree, "SRC"); !r) return r;
+        if (auto r = copyprint::tag_and_do(caller_, copyprint::kSourceLocal.list, "B.TXT", {name}); !r) return r;
+        if (auto r = copyprint::drive_c(caller_, copyprint::kTargetRemote.drive); !r) return r;
+        if (auto r = copyprint::choose_directory(caller_, copyprint::kTargetRemote.tree, "DST"); !r) return r;
+        return caller_.at_main_menu(1, std::chrono::seconds(30));
+    }
+
+    Machine caller_{"caller"};
+    Machine listener_{"listener"};
+    Machine replacement_{"replacement"};
+};
+
+TEST_F(ZanthirsOverTcp, ReconnectedLineIsAnotherPeer) {
+    const std::string port = std::to_string(test::free_loopback_port());
+    const std::string trace = caller_.scratch.host_path("wire.trace");
+    caller_.drive.file("SRC/A.TXT", kText).file("SRC/B.TXT", "not tagged");
+    listener_.drive.dir("DST");
+    replacement_.drive.dir("DST");
+    ASSERT_TRUE(launch(listener_, "listen:" + port, {}));
+    ASSERT_TRUE(launch(caller_, "tcp:127.0.0.1:" + port, {"--trace", trace}));
+    ASSERT_TRUE(copy("A.TXT", 1));
+    EXPECT_EQ(listener_.drive.contents("DST/A.TXT"), kText);
+
+    listener_.term.send_signal(SIGKILL);
+    ASSERT_TRUE(listener_.term.wait_for_exit());
+    ASSERT_TRUE(launch(replacement_, "listen:" + port, {"--plain"}));
+    // The caller's trace tells of the connection lost and made again.
+    ASSERT_TRUE(caller_.wait_until(
+        [&] {
+            const std::string text = test::read_host_file(trace);
+            const size_t first = text.find("COM1 connected to");
+            return first != std::string::npos && text.find("COM1 connected to", first + 1) != std::string::npos;
+        },
+        std::chrono::seconds(15)))
+        << test::read_host_file(trace);
+    ASSERT_TRUE(copy("A.TXT", 1)) << caller_.dump() << replacement_.dump();
+    EXPECT_EQ(replacement_.drive.contents("DST/A.TXT"), kText);
+    ASSERT_TRUE(replacement_.quit());
+    ASSERT_TRUE(caller_.quit());
+
+    const std::string text = test::read_host_file(trace);
+    const size_t again = text.find("COM1 connected to", text.find("COM1 connected to") + 1);
+    const std::string before_path = caller_.scratch.host_path("before.trace");
+    const std::string after_path = caller_.scratch.host_path("after.trace");
+    std::ofstream(before_path) << text.substr(0, again);
+    std::ofstream(after_path) << text.substr(again);
+    const std::string before = traced_bytes(before_path, true);
+    const std::string after = traced_bytes(after_path, true);
+    EXPECT_TRUE(holds(before, "1B3F68")) << "checked with the first program: " << before;
+    EXPECT_TRUE(holds(after, kProbe)) << "probed anew: " << after;
+    EXPECT_TRUE(holds(after, "1B3F67")) << after;
+    EXPECT_FALSE(holds(after, "1B3F68")) << "no checked request to the new program: " << after;
 }
 
 }  // namespace
