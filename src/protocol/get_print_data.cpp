@@ -32,7 +32,7 @@ int serve_get_print(bool checked) {
         const int32_t length = pc::dos_seek(file, 0, pc::kSeekEnd);
         pc::dos_seek(file, 0, pc::kSeekStart);
         note_request_bytes(static_cast<uint32_t>(length < 0 ? 0 : length));
-        if (checked) send_checked_untimed(file);
+        if (checked) send_checked(file);  // timed, as the server's every wait
         else send_blocks(file);
         link_send_text(kEndOfDataMarker);
         pc::dos_close(file);
