@@ -169,21 +169,24 @@ TEST_F(PeerProbe, PlainSideNeverProbes) {
 }
 
 // What was learned goes with each of these; the next batch begin probes.
+class ForgetEvents;
+
 struct ForgetCase {
     const char* name;
-    std::function<void(PeerProbe&, test::ScriptedLine&)> event;
+    std::function<void(ForgetEvents&)> event;
 };
 
 void PrintTo(const ForgetCase& c, std::ostream* os) { *os << c.name; }
 
 class ForgetEvents : public PeerProbe, public ::testing::WithParamInterface<ForgetCase> {
 public:
+    test::ScriptedLine& line() { return peer(); }
     void serve_now() { serve(); }
 };
 
 TEST_P(ForgetEvents, ForgottenThenProbedAgain) {
     learn_zanthir();
-    GetParam().event(*this, peer());
+    GetParam().event(*this);
     EXPECT_EQ(peer_kind(), PeerKind::kUnknown);
     peer().expect(kProbe + bytes("\x1b?A")).reply(kAnswer + one(ACK));
     EXPECT_TRUE(request_batch_begin().done());
@@ -195,22 +198,22 @@ INSTANTIATE_TEST_SUITE_P(
     Link, ForgetEvents,
     ::testing::Values(
         ForgetCase{"quit_remote",
-                   [](PeerProbe&, test::ScriptedLine& p) {
-                       p.expect(bytes("\x1b?I")).reply(one(ACK));
+                   [](ForgetEvents& t) {
+                       t.line().expect(bytes("\x1b?I")).reply(one(ACK));
                        request_quit();
                    }},
-        ForgetCase{"silence", [](PeerProbe&, test::ScriptedLine&) { note_link_silence(); }},
+        ForgetCase{"silence", [](ForgetEvents&) { note_link_silence(); }},
         // The other program's exit sends an ACK outside any exchange.
         ForgetCase{"byte_outside_an_exchange",
-                   [](PeerProbe& t, test::ScriptedLine& p) {
-                       p.inject(one(ACK));
-                       static_cast<ForgetEvents&>(t).serve_now();
+                   [](ForgetEvents& t) {
+                       t.line().inject(one(ACK));
+                       t.serve_now();
                    }},
-        ForgetCase{"line_gone", [](PeerProbe&, test::ScriptedLine& p) { p.set_carrier(false); }},
+        ForgetCase{"line_gone", [](ForgetEvents& t) { t.line().set_carrier(false); }},
         ForgetCase{"line_gone_and_back",
-                   [](PeerProbe&, test::ScriptedLine& p) {
-                       p.set_carrier(false);
-                       p.set_carrier(true);
+                   [](ForgetEvents& t) {
+                       t.line().set_carrier(false);
+                       t.line().set_carrier(true);
                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
