@@ -137,10 +137,32 @@ INSTANTIATE_TEST_SUITE_P(
         CheckedCase{"get_file", [] { return request_get_file("D:/F.TXT", "C:/F.TXT", "F.TXT"); }, bytes("\x1b?H"), bytes("\x1b?G"),
                     {{line("D:/F.TXT"), one(NAK)}}, Outcome::kRefused},
         CheckedCase{"get_print_data", [] { return request_get_print_data("C:/P.TXT", nullptr); }, bytes("\x1b?i"), bytes("\x1b?a"),
-                    {{line("C:/P.TXT"), one(ACK) + kEndOfData + kTrailer}}, Outcome::kDone},
-        CheckedCase{"print_data", [] { return request_print_data("C:/EMPTY.TXT"); }, bytes("\x1b?j"), bytes("\x1b?c"),
-                    {{kEndOfData + kTrailer, one(ACK)}}, Outcome::kDone}),
+                    {{line("C:/P.TXT"), one(NAK)}}, Outcome::kRefused}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Printing has nothing to refuse before its content: the checked letter,
+// its ACK, and then the checked stream's first record (SYN "Z" and its
+// kind) where the plain request's first block header (SYN SOH) would be.
+TEST_F(PeerProbe, CheckedPrintDataIsFollowedByTheCheckedStream) {
+    c_.file("P.TXT", "printed");
+    learn_zanthir();
+    peer().expect(bytes("\x1b?j")).reply(one(ACK));
+    request_print_data("C:/P.TXT");
+    const Bytes sent = peer().sent();
+    const Bytes opening = kProbe + bytes("\x1b?A") + bytes("\x1b?j");
+    ASSERT_GT(sent.size(), opening.size() + 2) << test::hex(sent);
+    EXPECT_EQ(Bytes(sent.begin(), sent.begin() + static_cast<long>(opening.size())), opening) << test::hex(sent);
+    EXPECT_EQ(sent[opening.size()], SYN);
+    EXPECT_EQ(sent[opening.size() + 1], 'Z') << test::hex(sent);
+}
+
+TEST_F(PeerProbe, PlainPrintDataToAKnownZanthirIsTheDesignsRequest) {
+    learn_zanthir();
+    set_plain_link(true);
+    peer().expect(bytes("\x1b?c")).reply(one(ACK)).expect(kEndOfData + kTrailer).reply(one(ACK));
+    EXPECT_TRUE(request_print_data("C:/EMPTY.TXT").done());
+    expect_in_step();
+}
 
 // The other end turned out not to take the checked request (another
 // program there now): after a few seconds the plain request goes, the
