@@ -35,6 +35,7 @@
 #include "host/wire_trace.h"
 #include "host/zstd_codec.h"
 #include "link/block_codec.h"
+#include "link/peer_kind.h"
 #include "pc/machine.h"
 
 namespace {
@@ -91,6 +92,7 @@ int prepare_host(const host::HostOptions& options, HostParts& parts) {
     std::string error;
     if (const int status = map_drives(options, parts.drives); status != 0) return status;
     parts.drives.keep_files_in(host::kept_files_directory());
+    set_plain_link(options.plain);
 
     std::string printer_target = options.printer;
     if (printer_target.empty()) {
