@@ -17,10 +17,14 @@ namespace fuzz {
 void request_server_one_input(const uint8_t* data, size_t size);
 
 // The first byte picks the listing (even: a file listing after its BEL;
-// odd: a tree listing, its BEL put in front); the rest is what the serving
-// machine sends. The receiver must come back within its time limits after
-// the input ends, with a table of at most 1,000 entries whose texts all end
-// inside their fields.
+// odd: a tree listing, its BEL put in front), and for a tree listing
+// whether the probe went out just before the request (bit 1; bit 2: and
+// went unanswered, so its answer may come late); the rest is what the
+// serving machine sends. The receiver must come back within its time
+// limits after the input ends, with a table of at most 1,000 entries whose
+// texts all end inside their fields. Where the probe went out and the reply
+// taught that the other machine is a peer of the design, the same reply
+// behind a Zanthir's answer must give the same table and teach a Zanthir.
 void listing_receiver_one_input(const uint8_t* data, size_t size);
 
 // The first byte picks the history (block_expander_target.cpp), the next two
