@@ -56,6 +56,7 @@ struct Receiver {
     bool kept = false;
     uint8_t answer[13] = {};
     uint8_t verdict = 0xFF;  // the sender's finish, once it came
+    uint8_t round = 0;       // the round of the start taken up last
 
     void report(TransferState s) {
         if (progress != nullptr) progress->state(s);
@@ -68,6 +69,14 @@ void send_status(Receiver& r) {
     put32(header + 4, r.crc);
     header[8] = r.state;
     send_record(r.line, kStatus, header);
+}
+
+// The round's ready, at the transfer speed: where the data are to begin.
+void send_ready(Receiver& r) {
+    uint8_t ready[5];
+    ready[0] = r.round;
+    put32(ready + 1, r.held);
+    send_record(r.line, kReady, ready);
 }
 
 void send_ack(Receiver& r, uint16_t seq, bool damaged) {
@@ -200,7 +209,14 @@ Phase take_end(Receiver& r, const Packet& p) {
 
 // The round at the transfer speed, until the end, a failure or a silence.
 Phase take_frames(Receiver& r) {
-    int limit = kFirstFrameTicks;
+    // The sender changes speed only once its start has left the line, and
+    // a line that cannot tell when the other end read it waits a margin
+    // more: a ready sent the moment the start came may reach it still at
+    // command speed. The ready is said again every kReadyAgainTicks until
+    // the sender is heard.
+    const uint32_t ready_sent = r.line.ticks();
+    bool heard = false;
+    int limit = kReadyAgainTicks;
     Packet p;
     for (;;) {
         // Cancelled here (or before this round): the sender is told.
@@ -210,7 +226,14 @@ Phase take_frames(Receiver& r) {
             return Phase::kCancelled;
         }
         const ReadOptions o{limit, false, g_payload, kMaxFrame, idle_ticks(r.divisor)};
-        if (read_packet(r.line, o, &p) != kReadPacket) return Phase::kIdle;
+        if (read_packet(r.line, o, &p) != kReadPacket) {
+            if (heard || elapsed_ticks(ready_sent, r.line.ticks()) >= static_cast<uint32_t>(kFirstFrameTicks)) {
+                return Phase::kIdle;
+            }
+            send_ready(r);
+            continue;
+        }
+        heard = true;
         limit = idle_ticks(r.divisor);
         if (p.kind == kCancel) {  // cancelled on the sending machine
             r.state = kHeldCancelled;
@@ -270,10 +293,8 @@ void begin_round(Receiver& r, const Packet& p) {
 Phase run_round(Receiver& r, const Packet& start) {
     begin_round(r, start);
     r.line.transfer_speed(r.divisor);
-    uint8_t ready[5];
-    ready[0] = start.header[0];
-    put32(ready + 1, r.held);
-    send_record(r.line, kReady, ready);
+    r.round = start.header[0];
+    send_ready(r);
     r.report(TransferState::kReceiving);
     const Phase phase = take_frames(r);
     r.line.command_speed();

@@ -57,6 +57,7 @@ constexpr int kAnswerTicks = 9;        // a command-speed answer, before the rec
 constexpr int kOfferTries = 20;        // about 10 s of offers
 constexpr int kReadyTicks = 18;        // the ready record after a start
 constexpr int kFirstFrameTicks = 36;   // the receiver's wait for the first packet after ready
+constexpr int kReadyAgainTicks = 2;    // ... in which the ready is said again this often
 constexpr int kLingerTicks = 180;      // a receiver at command speed awaiting the sender's word
 constexpr int kEndTries = 3;
 constexpr int kRoundsWithoutProgress = 3;
