@@ -262,7 +262,8 @@ Runs plan_runs(const Plan& plan, const std::string& random, const std::string& t
 struct Summary {
     int runs = 0;
     int intact = 0;
-    double rate = 0;  // mean of the intact runs, as a fraction of the line rate
+    int over_limit = 0;  // of those not intact, the runs still going at the limit
+    double rate = 0;     // mean of the intact runs, as a fraction of the line rate
 };
 
 Summary summary(const Runs& runs, size_t file_size, Pair pair, Data data, double noise) {
@@ -272,6 +273,7 @@ Summary summary(const Runs& runs, size_t file_size, Pair pair, Data data, double
         if (c.pair != pair || c.data != data || c.noise != noise) continue;
         const RunResult& r = runs.pool[i].result;
         ++s.runs;
+        s.over_limit += r.over_limit;
         if (!r.ok || r.seconds <= 0) continue;
         ++s.intact;
         s.rate += static_cast<double>(file_size) / r.seconds / kLineBytesPerSecond;
@@ -353,17 +355,18 @@ void print_goals(const Plan& plan, const Runs& runs) {
     const size_t size = plan.file_size;
     std::printf("\ngoals:\n");
     for (Pair pair : {Pair::kZanthir, Pair::kDesign}) {
-        int n = 0, intact = 0;
+        int n = 0, intact = 0, over = 0;
         for (Data d : kData) {
             for (double p : plan.levels) {
                 const Summary s = summary(runs, size, pair, d, p);
                 n += s.runs;
                 intact += s.intact;
+                over += s.over_limit;
             }
         }
         goal(true, n > 0 && intact == n,
              std::string("intact in every run, ") + pair_name(pair) + ": " + std::to_string(intact) + " of " +
-                 std::to_string(n));
+                 std::to_string(n) + (over > 0 ? " (" + std::to_string(over) + " still going at the limit)" : ""));
     }
     bool ahead = true;
     std::string behind;
