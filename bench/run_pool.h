@@ -45,10 +45,27 @@ struct PoolRun {
     std::string directory;
 };
 
+// The process groups of the runs going on, for a benchmark that is
+// interrupted: its runs are in groups of their own, which the terminal's
+// Ctrl-C does not reach, so they end with it here.
+inline std::vector<pid_t>& running_groups() {
+    static std::vector<pid_t> groups;
+    return groups;
+}
+
+inline void end_runs_and_exit(int signal_number) {
+    for (pid_t group : running_groups()) {
+        if (group > 0) kill(-group, SIGKILL);
+    }
+    _exit(128 + signal_number);
+}
+
 // Runs every body at once and fills in each result. The children put
 // themselves in process groups of their own, so that a run ended at its
 // limit takes its cable and programs with it.
 inline void run_all(std::vector<PoolRun>& runs) {
+    running_groups().reserve(runs.size());  // the handler never sees it grow
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) signal(s, end_runs_and_exit);
     for (PoolRun& r : runs) {
         char dir[] = "/tmp/zanthir-bench-run-XXXXXX";
         if (!mkdtemp(dir)) continue;
@@ -58,6 +75,7 @@ inline void run_all(std::vector<PoolRun>& runs) {
         const pid_t pid = fork();
         if (pid == 0) {
             setpgid(0, 0);
+            for (int s : {SIGINT, SIGTERM, SIGHUP}) signal(s, SIG_DFL);
             close(fds[0]);
             // Kept parts and the default printer file go here, never to the user's own.
             setenv("XDG_STATE_HOME", (r.directory + "/state").c_str(), 1);
@@ -66,7 +84,10 @@ inline void run_all(std::vector<PoolRun>& runs) {
             _exit(0);
         }
         close(fds[1]);
-        if (pid > 0) setpgid(pid, pid);
+        if (pid > 0) {
+            setpgid(pid, pid);
+            running_groups().push_back(pid);
+        }
         r.pid = pid;
         r.pipe_fd = fds[0];
         r.started = now();
@@ -97,6 +118,9 @@ inline void run_all(std::vector<PoolRun>& runs) {
             r.pipe_fd = -1;
             kill(-r.pid, SIGKILL);  // whatever of the run is left
             waitpid(r.pid, nullptr, 0);
+            for (pid_t& group : running_groups()) {
+                if (group == r.pid) group = -1;
+            }
             const std::string cleanup = "rm -rf '" + r.directory + "'";
             (void)!std::system(cleanup.c_str());
         }
