@@ -12,6 +12,7 @@
 #include "files/tree_table.h"
 #include "files/listing_exchange.h"
 #include "frame/program.h"
+#include "link/cancel_hook.h"
 #include "link/exchange_report.h"
 #include "link/uart_driver.h"
 #include "pc/pc.h"
@@ -326,6 +327,7 @@ void oneshot_main(const OneShotRun& run) {
     program_start();
     // No screen: the transfers' progress on a terminal, or nothing.
     install_exchange_report(run.progress_terminal && !run.args.quiet ? &g_progress : nullptr);
+    install_transfer_cancel(nullptr);  // a script ends its transfers by a signal, not a key
     set_untimed_wait_limit(static_cast<uint32_t>(run.args.timeout_seconds * 182 / 10 + 1), wait_expired);
     const std::string& c = run.args.command;
     if (c == "get") run_get();

@@ -4,6 +4,7 @@
 
 #include "cli/request_log.h"
 #include "frame/program.h"
+#include "link/cancel_hook.h"
 #include "link/exchange_report.h"
 #include "link/link_settings.h"
 #include "pc/pc.h"
@@ -28,6 +29,7 @@ void serve_main(bool quiet) {
     if (!quiet) set_request_reporter(log_request);
     program_start();
     install_exchange_report(nullptr);  // no screen to show the busy window on
+    install_transfer_cancel(nullptr);  // nobody at the keyboard to cancel
     if (!quiet) tell_port();
     for (;;) {
         // Asking for a key that never comes is how the machine sleeps until

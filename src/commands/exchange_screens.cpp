@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "commands/cancel_question.h"
 #include "link/exchange_report.h"
 #include "screen/dialogs.h"
 #include "screen/levels.h"
@@ -44,14 +45,26 @@ int total_text(uint32_t total, char* text) {
 
 class MenuScreens final : public ExchangeReport {
 public:
-    void serving_began() override { show_busy_window(); }
-    void serving_ended() override { leave_command_screen(); }
+    // The cancel question stands on the screens of the spell of work, and
+    // goes with them.
+    void serving_began() override {
+        cancel_question_new_spell();
+        show_busy_window();
+    }
+    void serving_ended() override {
+        cancel_question_new_spell();
+        leave_command_screen();
+    }
 
+    // A question still open from the file before (a batch goes on) stands
+    // again over the new file's window.
     void transfer_began(TransferDirection direction, const char* name, const char* size) override {
+        const bool asked = cancel_question_on_screen();
         attribute_ = show_transfer_window(name, size);
         set_cursor(13, 25);
         put_string(direction == TransferDirection::kToRemote ? kRemoteCountLine : kLocalCountLine, attribute_);
         total_length_ = kZeroTotalLength;
+        cancel_question_new_transfer(asked);
     }
 
     void transfer_state(TransferState state) override {
@@ -73,7 +86,10 @@ public:
     }
 
     // Over whatever the screen showed last (a message whose key was pressed).
-    void closing_after_silence() override { show_waiting_for_remote(); }
+    void closing_after_silence() override {
+        forget_cancel_question();
+        show_waiting_for_remote();
+    }
 
 private:
     int attribute_ = 0;
@@ -87,6 +103,7 @@ MenuScreens g_screens;
 void show_exchanges_on_screens() {
     g_screens = MenuScreens{};
     install_exchange_report(&g_screens);
+    ask_before_cancelling_transfers();
 }
 
 void show_fetch_outcome(const RequestResult& got, const char* target_path, const char* name) {

@@ -6,7 +6,8 @@
 #include "protocol/requests.h"
 
 // Installs them as the exchange report (link/exchange_report.h), with no
-// transfer window open.
+// transfer window open, and the question Esc puts during a transfer as its
+// cancel check (commands/cancel_question.h).
 void show_exchanges_on_screens();
 
 // The message for a file of the other machine that did not arrive at

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "host/kept_store.h"
 #include "host/short_names.h"
 #include "host/temporary_files.h"
 #include "pc/dos_time.h"
@@ -620,6 +621,14 @@ int Drives::map(char letter, const std::string& directory, std::string* error, c
     }
     dos_.set_drive(current);
     return 0;
+}
+
+void Drives::keep_files_in(const std::string& directory) {
+    dos_.keep_in(nullptr);
+    kept_.reset();
+    if (directory.empty()) return;
+    kept_ = std::make_unique<KeptStore>(directory);
+    dos_.keep_in(kept_.get());
 }
 
 HostDrive* Drives::drive(char letter) {

@@ -132,11 +132,15 @@ public:
     // every drive starts in its root. -1 with a reason in error.
     int map(char letter, const std::string& directory, std::string* error,
             const std::string& label = "");
+    // The DOS's kept files go into directory (made when first needed); ""
+    // keeps nothing.
+    void keep_files_in(const std::string& directory);
     pc::Dos& dos() { return dos_; }
     HostDrive* drive(char letter);
 
 private:
     std::unique_ptr<HostDrive> stores_[pc::Dos::kDrives];
+    std::unique_ptr<pc::DriveStore> kept_;
     pc::Dos dos_;  // after the stores: it closes its files in them first
 };
 

@@ -22,6 +22,7 @@
 #include "host/audio_speaker.h"
 #include "host/clock.h"
 #include "host/drives.h"
+#include "host/kept_store.h"
 #include "host/monotonic.h"
 #include "host/options.h"
 #include "host/port_lines.h"
@@ -83,6 +84,7 @@ struct HostParts {
 int prepare_host(const host::HostOptions& options, HostParts& parts) {
     std::string error;
     if (const int status = map_drives(options, parts.drives); status != 0) return status;
+    parts.drives.keep_files_in(host::kept_files_directory());
 
     std::string printer_target = options.printer;
     if (printer_target.empty()) {

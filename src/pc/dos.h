@@ -62,6 +62,16 @@ public:
     int rename_temporary(const char* path);
     int delete_temporary(const char* path);
 
+    // Kept files (see pc.h) in the host's store of its own, which no drive
+    // letter names; it must outlive the Dos. Without one they are refused.
+    void keep_in(DriveStore* store) { kept_ = store; }
+    int create_kept(const char* name);
+    int rename_kept(const char* name);
+    int delete_kept_temporary(const char* name);
+    int open_kept(const char* name, uint8_t mode);
+    int delete_kept(const char* name);
+    int list_kept(FindData* found, int capacity);
+
     // Directory search; the search's state lives in found->reserved.
     int find_first(const char* pattern, uint8_t attribute_mask, FindData* found);
     int find_next(FindData* found);
@@ -79,9 +89,11 @@ private:
         int file = -1;
         uint8_t mode = 0;
     };
+    // The drive of a kept file's temporary.
+    static constexpr int kKeptDrive = -1;
     struct Temporary {
         DriveStore* store = nullptr;
-        int drive = 0;
+        int drive = 0;  // or kKeptDrive
         DosPath target;
         int number = -1;  // the store's
         int handle = -1;  // -1 once closed
@@ -101,6 +113,13 @@ private:
     int stat_entry(const char* text, int* drive, DosPath* path, DriveEntry* entry);
     // Takes the temporary of a path out of the table: false when it has none.
     bool take_temporary(const char* text, Temporary* taken);
+    bool take_temporary_at(int drive, const DosPath& path, Temporary* taken);
+    // A new temporary of a path whose target may be replaced; its handle.
+    int create_temporary_at(int drive, const DosPath& path);
+    // A taken temporary takes its target's place, or is removed.
+    int finish_temporary(const Temporary& t);
+    // A kept file's name as the path of its store: one valid 8.3 part.
+    int kept_path(const char* name, DosPath* path) const;
     Handle* handle(int number);
     int take_handle(DriveStore* store, int file, uint8_t mode);
 
@@ -114,6 +133,7 @@ private:
     int current_drive_ = 2;
     Handle handles_[kHandles];
     std::vector<Temporary> temporaries_;
+    DriveStore* kept_ = nullptr;
 
     // Searched directories get a number for the run, as a directory's first
     // cluster identifies it on a real disk; the search keeps that number.

@@ -74,6 +74,36 @@ int dos_delete_temporary(const char* path) {
     return d ? d->delete_temporary(path) : -kDosFileNotFound;
 }
 
+int dos_create_kept(const char* name) {
+    Dos* d = dos();
+    return d ? d->create_kept(name) : -kDosAccessDenied;
+}
+
+int dos_rename_kept(const char* name) {
+    Dos* d = dos();
+    return d ? d->rename_kept(name) : -kDosFileNotFound;
+}
+
+int dos_delete_kept_temporary(const char* name) {
+    Dos* d = dos();
+    return d ? d->delete_kept_temporary(name) : -kDosFileNotFound;
+}
+
+int dos_open_kept(const char* name, uint8_t mode) {
+    Dos* d = dos();
+    return d ? d->open_kept(name, mode) : -kDosFileNotFound;
+}
+
+int dos_delete_kept(const char* name) {
+    Dos* d = dos();
+    return d ? d->delete_kept(name) : -kDosFileNotFound;
+}
+
+int dos_list_kept(FindData* found, int capacity) {
+    Dos* d = dos();
+    return d ? d->list_kept(found, capacity) : -kDosAccessDenied;
+}
+
 int dos_open(const char* path, uint8_t mode) {
     Dos* d = dos();
     return d ? d->open(path, mode) : -kDosFileNotFound;

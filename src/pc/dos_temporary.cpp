@@ -32,10 +32,14 @@ int Dos::create_temporary(const char* text) {
     DriveEntry entry;
     const int r = replaceable(stat_entry(text, &drive, &path, &entry), entry);
     if (r < 0) return r;
+    return create_temporary_at(drive, path);
+}
+
+int Dos::create_temporary_at(int drive, const DosPath& path) {
     for (const Temporary& t : temporaries_) {
         if (t.drive == drive && same_path(t.target, path)) return -kDosAccessDenied;
     }
-    DriveStore* store = drives_[drive].store;
+    DriveStore* store = drive == kKeptDrive ? kept_ : drives_[drive].store;
     int number = -1;
     const int file = store->create_temporary(path, &number);
     if (file < 0) return file;
@@ -52,6 +56,10 @@ bool Dos::take_temporary(const char* text, Temporary* taken) {
     int drive = 0;
     DosPath path;
     if (resolve(text, &drive, &path) < 0) return false;
+    return take_temporary_at(drive, path, taken);
+}
+
+bool Dos::take_temporary_at(int drive, const DosPath& path, Temporary* taken) {
     for (auto it = temporaries_.begin(); it != temporaries_.end(); ++it) {
         if (it->drive != drive || !same_path(it->target, path)) continue;
         *taken = *it;
@@ -65,6 +73,10 @@ bool Dos::take_temporary(const char* text, Temporary* taken) {
 int Dos::rename_temporary(const char* text) {
     Temporary t;
     if (!take_temporary(text, &t)) return -kDosFileNotFound;
+    return finish_temporary(t);
+}
+
+int Dos::finish_temporary(const Temporary& t) {
     DriveEntry entry;
     int r = replaceable(t.store->stat(t.target, &entry), entry);
     if (r == 0) r = t.store->rename_temporary(t.number, t.target);

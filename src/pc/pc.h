@@ -195,6 +195,24 @@ int dos_rename_temporary(const char* path);
 // Closes (if still open) and deletes the temporary of path; path stays as
 // it was.
 int dos_delete_temporary(const char* path);
+// Kept files: what the program keeps of its own from one run to the next
+// (the part of a copy that was cut, to go on with it), in a place of the
+// host's outside every drive. No drive letter or path reaches a kept file,
+// and a kept file's name reaches nothing else: it is one 8.3 name (no drive,
+// no directory). A machine whose host keeps nothing refuses them all.
+// A new kept file is written as a temporary of its name (a handle open for
+// reading and writing), refused while the name has one, and takes the
+// name only at dos_rename_kept, at once, replacing the kept file there.
+int dos_create_kept(const char* name);
+int dos_rename_kept(const char* name);
+// Closes (if still open) and deletes the temporary of name; the kept file
+// of that name stays as it was.
+int dos_delete_kept_temporary(const char* name);
+int dos_open_kept(const char* name, uint8_t mode);  // a handle, as dos_open
+int dos_delete_kept(const char* name);
+// The kept files, up to capacity of them (name, size, date and time): their
+// count, or minus an error.
+int dos_list_kept(FindData* found, int capacity);
 int dos_open(const char* path, uint8_t mode);         // AH=3Dh: handle
 int dos_close(int handle);                            // AH=3Eh
 int dos_read(int handle, void* buffer, uint16_t count);         // AH=3Fh: bytes read

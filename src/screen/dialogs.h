@@ -66,3 +66,12 @@ void show_no_serial_port(NoPortForm form);  // waits for a key
 void draw_title_box();
 void show_notice_window();     // waits for a key
 void show_escape_intercept();  // the caller reads Y or N
+// "Cancel this transfer? (Y/N)" over the transfer window (or the busy
+// window) while the transfer goes on: drawn in place on the screen it
+// stands over, with no sound and no screen step; the caller keeps what it
+// covers (rows and columns below) and reads the keys.
+constexpr int kCancelQuestionTop = 8;
+constexpr int kCancelQuestionLeft = 24;
+constexpr int kCancelQuestionBottom = 12;
+constexpr int kCancelQuestionRight = 54;
+void show_cancel_transfer_question();

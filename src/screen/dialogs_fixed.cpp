@@ -1,5 +1,5 @@
 // The fixed screens: the title box, the no-serial-port screen, the notice
-// window and the Esc-intercept question.
+// window, the Esc-intercept question and the cancel question.
 #include "screen/colour_scheme.h"
 #include "screen/dialog_parts.h"
 #include "screen/dialogs.h"
@@ -86,4 +86,12 @@ void show_escape_intercept() {
     open_styled_window(10, 20, 16, 60, colours.alert_frame, colours.alert_text);
     text_at(12, 25, "<Escape Key> Press Intercepted", colours.alert_text);
     text_at(14, 30, "Exit Program  (Y/N) ", colours.alert_text);
+}
+
+// It comes at the operator's own key, while bytes keep moving: no sound,
+// no window effect, nothing that takes time.
+void show_cancel_transfer_question() {
+    draw_window(kCancelQuestionTop, kCancelQuestionLeft, kCancelQuestionBottom, kCancelQuestionRight,
+                colours.alert_frame, colours.alert_text);
+    text_at(kCancelQuestionTop + 2, kCancelQuestionLeft + 2, "Cancel this transfer? (Y/N)", colours.alert_text);
 }
