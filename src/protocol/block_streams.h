@@ -45,6 +45,8 @@ int serve_blocks_to_file(int file);
 int serve_blocks_to_printer();
 // Bytes of the accepted blocks of the last receiving stream.
 uint32_t stream_received_total();
+// The checked streams (protocol/checked_streams.h) tell theirs.
+void set_stream_received_total(uint32_t total);
 // No stream received yet (total 0).
 void reset_block_streams();
 

@@ -104,6 +104,10 @@ uint32_t stream_received_total() {
     return g_received_total;
 }
 
+void set_stream_received_total(uint32_t total) {
+    g_received_total = total;
+}
+
 void reset_block_streams() {
     g_received_total = 0;
 }

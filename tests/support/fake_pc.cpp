@@ -46,6 +46,12 @@ ScriptedLine& ScriptedLine::reply(const Bytes& data, uint16_t divisor) {
     return *this;
 }
 
+ScriptedLine& ScriptedLine::expect_speed(uint16_t divisor) {
+    steps_.push_back(Step{true, {}, divisor, 0, true});
+    release();
+    return *this;
+}
+
 ScriptedLine& ScriptedLine::inject(const Bytes& data, uint16_t divisor) {
     for (uint8_t b : data) incoming_.emplace_back(b, divisor);
     return *this;
@@ -69,6 +75,13 @@ void ScriptedLine::transmit(uint8_t byte) {
         return;
     }
     Step& step = steps_.front();
+    if (step.speed) {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "byte %zu sent was %02X before the line changed to divisor %u",
+                      sent_.size() - 1, byte, step.divisor);
+        mismatch_ = buf;
+        return;
+    }
     if (step.data[step.matched] != byte) {
         char buf[160];
         std::snprintf(buf, sizeof buf, "byte %zu sent was %02X, expected %02X (expecting: %s)", sent_.size() - 1,
@@ -93,11 +106,19 @@ int ScriptedLine::receive() {
 void ScriptedLine::apply_line(uint16_t divisor, uint8_t) {
     divisor_ = divisor;
     divisors_.push_back(divisor);
+    if (!steps_.empty() && steps_.front().speed && steps_.front().divisor == divisor) {
+        steps_.pop_front();
+        release();
+    }
 }
 
 std::string ScriptedLine::unmet() const {
     std::string out;
     for (const Step& s : steps_) {
+        if (s.speed) {
+            out += "speed " + std::to_string(s.divisor) + "; ";
+            continue;
+        }
         out += s.expect ? "expect " : "reply ";
         out += hex(s.data);
         if (s.expect && s.matched) out += " (matched " + std::to_string(s.matched) + ")";

@@ -55,6 +55,10 @@ public:
     // at that speed: when the program's UART is at another one, the byte
     // arrives garbled.
     ScriptedLine& reply(const Bytes& data, uint16_t divisor = 0);
+    // The program's line must change to this divisor next (before it sends
+    // another byte): what follows is released only then, as a peer that
+    // answers at the new speed would.
+    ScriptedLine& expect_speed(uint16_t divisor);
     // The peer sends these at once, before anything is expected.
     ScriptedLine& inject(const Bytes& data, uint16_t divisor = 0);
 
@@ -83,6 +87,7 @@ private:
         Bytes data;
         uint16_t divisor;
         size_t matched = 0;
+        bool speed = false;  // an expected change of the line's divisor
     };
     void release();
 

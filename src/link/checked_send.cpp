@@ -1,0 +1,487 @@
+// The sending side of the checked stream: the offer, each round's start,
+// the frames with selective repeat, the end, and the status rendezvous at
+// command speed that decides how the stream goes on.
+#include <cstring>
+
+#include "link/block_codec.h"
+#include "link/checked_stream.h"
+#include "link/checked_wire.h"
+#include "link/crc32.h"
+#include "link/elapsed_ticks.h"
+#include "link/frame_length.h"
+#include "link/link_settings.h"
+
+namespace {
+
+using namespace checked;
+
+// A frame sent and not yet acknowledged, or found lost and to go again.
+struct InFlight {
+    uint16_t seq;
+    uint32_t offset;
+    int length;
+    uint32_t sent_at;
+    bool lost;
+    bool resent;
+};
+
+uint8_t g_read[kHistory + kMaxFrame];
+uint8_t g_encoded[kMaxFrame];
+
+// seq a was sent before seq b (the counter wraps; a window is far shorter).
+bool sent_before(uint16_t a, uint16_t b) {
+    return static_cast<int16_t>(a - b) < 0;
+}
+
+struct Status {
+    uint32_t held;
+    uint32_t crc;
+    uint8_t state;
+};
+
+enum class Phase { kAllAcknowledged, kSilence, kStatus, kFailed, kCancelled };
+
+struct Sender {
+    Sender(CheckedLine& l, CheckedSource& src, const CheckedSettings& st, CheckedProgress* p)
+        : line(l), source(src), settings(st), progress(p) {}
+
+    CheckedLine& line;
+    CheckedSource& source;
+    CheckedSettings settings;
+    CheckedProgress* progress;
+
+    uint16_t divisor = 6;
+    int16_t method = kMethodNoSync;
+    bool compress = false;
+    uint8_t round = 0;
+    uint32_t base = 0;  // where the history of compressed frames begins
+    uint32_t next = 0;  // the next byte never sent in this round
+    uint32_t acked = 0; // the receiver holds every byte before it
+    uint32_t crc = 0;   // of the file's bytes before crc_through
+    uint32_t crc_through = 0;
+    bool failed = false;
+    InFlight flight[kWindowFrames];
+    int count = 0;
+    uint16_t seq = 0;
+    FrameLength frames;
+    uint32_t last_heard = 0;
+    int rtt_high = 0;  // the longest recent wait for an acknowledgement
+    Status status{};   // the receiver's last status
+
+    void state(TransferState s) {
+        if (progress != nullptr) progress->state(s);
+    }
+    uint32_t now() { return line.ticks(); }
+    uint32_t since(uint32_t t) { return elapsed_ticks(t, now()); }
+    // How long an acknowledgement may take before its frame is taken as
+    // lost: twice the longest recent wait (which includes the time this side
+    // spent sending the frames after it), at least the line's time for what
+    // the cable may hold, at most half the silence limit.
+    int rto() const {
+        const int floor = line_ticks(4096 + 2 * kFrameOverhead + 64, divisor) + 4;
+        const int ceiling = idle_ticks(divisor) / 2;
+        const int wanted = rtt_high * 2 + 2;
+        return wanted < floor ? floor : wanted > ceiling ? ceiling : wanted;
+    }
+};
+
+// The CRC-32 of the source's first `length` bytes; false when unreadable.
+bool source_crc(Sender& s, uint32_t length, uint32_t* crc) {
+    uint32_t value = 0;
+    for (uint32_t at = 0; at < length;) {
+        const int want = length - at < kMaxFrame ? static_cast<int>(length - at) : kMaxFrame;
+        if (s.source.read(at, g_encoded, want) != want) return false;
+        value = crc32_update(value, g_encoded, want);
+        at += static_cast<uint32_t>(want);
+    }
+    *crc = value;
+    return true;
+}
+
+// ---- Command speed: the offer, the start, the status ----------------------
+
+// Sends the record and awaits a packet of the kind wanted, the record going
+// again every kAnswerTicks, for `tries` tries. False when none came.
+bool ask(Sender& s, uint8_t kind, const uint8_t* header, uint8_t wanted, int tries, Packet* answer) {
+    for (int i = 0; i < tries; ++i) {
+        send_record(s.line, kind, header);
+        const uint32_t sent = s.now();
+        while (s.since(sent) <= static_cast<uint32_t>(kAnswerTicks)) {
+            const ReadOptions o{kAnswerTicks - static_cast<int>(s.since(sent)), true, nullptr, 0, kRecordByteTicks};
+            const int got = read_packet(s.line, o, answer);
+            if (got == kReadFreshRequest) return false;
+            if (got == kReadPacket && answer->kind == wanted) return true;
+            if (got == kReadNothing) break;
+        }
+    }
+    return false;
+}
+
+void send_finish(Sender& s, uint8_t verdict) {
+    s.line.command_speed();
+    send_record(s.line, kFinish, &verdict);
+}
+
+int16_t agreed_divisor(Sender& s, uint16_t theirs) {
+    const auto divisor = static_cast<int16_t>(theirs);
+    const int16_t slowest = kTransferSpeeds[kTransferSpeedCount - 1].divisor;
+    const int16_t own = transfer_divisor_allowed(s.settings.divisor) ? s.settings.divisor : slowest;
+    if (!transfer_divisor_allowed(divisor)) return slowest;
+    return own > divisor ? own : divisor;
+}
+
+int16_t agreed_method(Sender& s, uint16_t theirs) {
+    if (s.settings.method == kMethodSync || static_cast<int16_t>(theirs) != kMethodNoSync) return kMethodSync;
+    return kMethodNoSync;
+}
+
+// The offer and its answer: the agreement, and where the data start.
+int open_stream(Sender& s, uint32_t* start) {
+    uint8_t offer[13];
+    put16(offer, static_cast<uint16_t>(s.settings.divisor));
+    put16(offer + 2, static_cast<uint16_t>(s.settings.method));
+    put32(offer + 4, s.source.size);
+    put16(offer + 8, s.source.time_word);
+    put16(offer + 10, s.source.date_word);
+    offer[12] = s.settings.codec != nullptr ? 1 : 0;
+    Packet answer;
+    if (!ask(s, kOffer, offer, kAnswer, kOfferTries, &answer)) {
+        if (!s.line.fresh_request_pending()) s.line.note_silence();
+        return kCheckedSilent;
+    }
+    s.divisor = static_cast<uint16_t>(agreed_divisor(s, get16(answer.header)));
+    s.method = agreed_method(s, get16(answer.header + 2));
+    s.compress = s.settings.codec != nullptr && (answer.header[4] & 1) != 0;
+    const uint32_t kept = get32(answer.header + 5);
+    uint32_t crc = 0;
+    *start = 0;
+    if (kept > 0 && kept <= s.source.size && source_crc(s, kept, &crc) && crc == get32(answer.header + 9)) {
+        *start = kept;
+        s.crc = crc;
+        s.crc_through = kept;
+    }
+    return kCheckedDone;
+}
+
+// A round's start at command speed and the receiver's ready at the
+// transfer speed. False when the receiver never became ready.
+bool start_round(Sender& s, uint32_t start) {
+    ++s.round;
+    if (s.round == 1 || start == 0) s.base = start;
+    if (start == 0) {
+        s.crc = 0;
+        s.crc_through = 0;
+    }
+    s.next = start;
+    s.acked = start;
+    s.count = 0;
+    uint8_t header[10];
+    header[0] = s.round;
+    put32(header + 1, start);
+    put16(header + 5, s.divisor);
+    put16(header + 7, static_cast<uint16_t>(s.method));
+    header[9] = s.compress ? 1 : 0;
+    const int window = idle_ticks(s.divisor) + line_ticks(4096, s.divisor) + 90;
+    const uint32_t began = s.now();
+    while (s.since(began) <= static_cast<uint32_t>(window)) {
+        s.line.command_speed();
+        send_record(s.line, kStart, header);
+        s.line.transfer_speed(s.divisor);
+        const uint32_t sent = s.now();
+        Packet p;
+        while (s.since(sent) <= static_cast<uint32_t>(kReadyTicks)) {
+            const ReadOptions o{kReadyTicks - static_cast<int>(s.since(sent)), false, nullptr, 0, kRecordByteTicks};
+            if (read_packet(s.line, o, &p) != kReadPacket) break;
+            // A receiver that could not take its kept part up starts at 0.
+            const uint32_t at = get32(p.header + 1);
+            if (p.kind == kReady && p.header[0] == s.round && (at == start || at == 0)) {
+                if (at != start) {
+                    s.base = s.next = s.acked = 0;
+                    s.crc = 0;
+                    s.crc_through = 0;
+                }
+                s.last_heard = s.now();
+                return true;
+            }
+        }
+        if (s.line.fresh_request_pending()) break;
+    }
+    s.line.command_speed();
+    return false;
+}
+
+// Back at command speed: the receiver's status, asked for until it comes
+// or the receiver has had every chance to come back from the transfer speed.
+bool query_status(Sender& s) {
+    s.line.command_speed();
+    s.state(TransferState::kWaitingForRemote);
+    const int window = idle_ticks(s.divisor) + line_ticks(4096, s.divisor) + 90;
+    const int tries = window / (kAnswerTicks + 1) + 1;
+    Packet p;
+    if (!ask(s, kQuery, &s.round, kStatus, tries, &p)) {
+        if (!s.line.fresh_request_pending()) s.line.note_silence();
+        return false;
+    }
+    s.status = Status{get32(p.header), get32(p.header + 4), p.header[8]};
+    return true;
+}
+
+// ---- The transfer speed: frames and acknowledgements ----------------------
+
+void take_ack(Sender& s, const Packet& p) {
+    const uint16_t seq = get16(p.header);
+    const uint32_t held = get32(p.header + 2);
+    const bool damaged = (p.header[6] & 1) != 0;
+    s.last_heard = s.now();
+    if (held > s.acked && held <= s.crc_through) s.acked = held;
+    int kept = 0;
+    for (int i = 0; i < s.count; ++i) {
+        InFlight f = s.flight[i];
+        if (f.offset + static_cast<uint32_t>(f.length) <= s.acked) continue;
+        if (f.offset < s.acked) {  // partly held already: only the rest goes again
+            f.length -= static_cast<int>(s.acked - f.offset);
+            f.offset = s.acked;
+            f.lost = true;
+        }
+        if (f.seq == seq) {
+            if (!f.resent && !f.lost) {
+                const int waited = static_cast<int>(s.since(f.sent_at));
+                s.rtt_high = waited > s.rtt_high ? waited : s.rtt_high - s.rtt_high / 8;
+            }
+            if (!damaged) continue;  // kept past a gap
+            if (!f.lost) s.frames.lost();
+            f.lost = true;
+        } else if (!f.lost && sent_before(f.seq, seq)) {
+            f.lost = true;  // frames are answered in order: this one never arrived
+            s.frames.lost();
+        }
+        s.flight[kept++] = f;
+    }
+    s.count = kept;
+    if (s.progress != nullptr) s.progress->total(s.acked);
+}
+
+// Reads what the receiver sent, for at most limit_ticks; false when it was
+// a status (the receiver stopped taking frames) or a cancel.
+bool take_answers(Sender& s, int limit_ticks) {
+    Packet p;
+    const ReadOptions o{limit_ticks, false, nullptr, 0, kRecordByteTicks};
+    while (read_packet(s.line, o, &p) == kReadPacket) {
+        if (p.kind == kAck) take_ack(s, p);
+        if (p.kind == kStatus) {
+            s.status = Status{get32(p.header), get32(p.header + 4), p.header[8]};
+            s.last_heard = s.now();
+            return false;
+        }
+        if (limit_ticks > 0) return true;
+    }
+    return true;
+}
+
+// Reads the frame's bytes (and the history before it), encodes it and
+// sends it. False when the source could not be read.
+bool send_one(Sender& s, InFlight& f) {
+    const uint32_t prefix = s.compress ? (f.offset - s.base < kHistory ? f.offset - s.base : kHistory) : 0;
+    const int want = static_cast<int>(prefix) + f.length;
+    if (s.source.read(f.offset - prefix, g_read, want) != want) return false;
+    const uint8_t* raw = g_read + prefix;
+    const uint32_t end = f.offset + static_cast<uint32_t>(f.length);
+    if (f.offset <= s.crc_through && end > s.crc_through) {
+        s.crc = crc32_update(s.crc, raw + (s.crc_through - f.offset), static_cast<int>(end - s.crc_through));
+        s.crc_through = end;
+    }
+    const uint8_t* payload = raw;
+    int length = f.length;
+    uint8_t flags = 0;
+    if (s.compress) {
+        const int packed = s.settings.codec->compress(g_read, static_cast<int>(prefix), raw, f.length, g_encoded,
+                                                   f.length - 1);
+        if (packed > 0 && packed < f.length) {
+            payload = g_encoded;
+            length = packed;
+            flags = 1;
+        }
+    }
+    f.seq = s.seq++;
+    uint8_t header[kFrameHeader];
+    put16(header, f.seq);
+    put32(header + 2, f.offset);
+    put16(header + 6, static_cast<uint16_t>(f.length));
+    put16(header + 8, static_cast<uint16_t>(length));
+    header[10] = flags;
+    send_frame(s.line, header, payload, length);
+    s.frames.sent(length + kFrameOverhead);
+    f.sent_at = s.now();
+    return true;
+}
+
+// The first frame found lost, cut to the length the line allows now (the
+// rest stays lost, behind it); -1 when none is.
+int lost_to_send(Sender& s) {
+    int first = -1;
+    for (int i = 0; i < s.count; ++i) {
+        if (s.flight[i].lost && (first < 0 || s.flight[i].offset < s.flight[first].offset)) first = i;
+    }
+    if (first < 0) return -1;
+    const int length = s.frames.length();
+    if (s.flight[first].length > length && s.count < kWindowFrames) {
+        InFlight rest = s.flight[first];
+        rest.offset += static_cast<uint32_t>(length);
+        rest.length -= length;
+        s.flight[first].length = length;
+        for (int i = s.count; i > first + 1; --i) s.flight[i] = s.flight[i - 1];
+        s.flight[first + 1] = rest;
+        ++s.count;
+    }
+    return first;
+}
+
+bool room_for_new(Sender& s, int length) {
+    if (s.count >= (s.method == kMethodSync ? 1 : kWindowFrames)) return false;
+    return s.next + static_cast<uint32_t>(length) - s.acked <= kWindowBytes;
+}
+
+void mark_overdue(Sender& s) {
+    for (int i = 0; i < s.count; ++i) {
+        InFlight& f = s.flight[i];
+        if (!f.lost && s.since(f.sent_at) > static_cast<uint32_t>(s.rto())) {
+            f.lost = true;
+            s.frames.lost();
+        }
+    }
+}
+
+// Streams the round's frames until the receiver holds them all.
+Phase stream_frames(Sender& s) {
+    const uint32_t size = s.source.size;
+    for (;;) {
+        if (s.line.cancel_asked()) return Phase::kCancelled;
+        if (!take_answers(s, 0)) return Phase::kStatus;
+        if (s.acked >= size && s.count == 0) return Phase::kAllAcknowledged;
+        if (s.since(s.last_heard) > static_cast<uint32_t>(idle_ticks(s.divisor))) return Phase::kSilence;
+        const int lost = lost_to_send(s);
+        if (lost >= 0) {
+            s.state(TransferState::kSendingAgain);
+            s.flight[lost].lost = false;
+            s.flight[lost].resent = true;
+            if (!send_one(s, s.flight[lost])) return Phase::kFailed;
+            continue;
+        }
+        const int remaining = static_cast<int>(size - s.next < kMaxFrame ? size - s.next : kMaxFrame);
+        const int wanted = s.frames.length() < remaining ? s.frames.length() : remaining;
+        if (s.next < size && room_for_new(s, wanted)) {
+            s.state(TransferState::kSending);
+            InFlight& f = s.flight[s.count++];
+            f = InFlight{0, s.next, wanted, 0, false, false};
+            s.next += static_cast<uint32_t>(wanted);
+            if (!send_one(s, f)) return Phase::kFailed;
+            continue;
+        }
+        // Nothing is lost and nothing may go: a receiver that has every
+        // frame yet holds less than the file is asked for its status.
+        if (s.count == 0) return Phase::kSilence;
+        if (!take_answers(s, 1)) return Phase::kStatus;
+        mark_overdue(s);
+    }
+}
+
+// The end at the transfer speed: the receiver's status on the whole file.
+bool end_answered(Sender& s) {
+    uint8_t header[8];
+    put32(header, s.source.size);
+    put32(header + 4, s.crc);
+    s.state(TransferState::kWaitingForRemote);
+    for (int i = 0; i < kEndTries; ++i) {
+        send_record(s.line, kEnd, header);
+        const uint32_t sent = s.now();
+        while (s.since(sent) <= static_cast<uint32_t>(s.rto())) {
+            if (!take_answers(s, s.rto() - static_cast<int>(s.since(sent)))) return true;
+        }
+    }
+    return false;
+}
+
+// The operator here cancelled: the receiver is told at the transfer speed
+// (it answers with its cancelled status and goes back to command speed);
+// when that answer does not come, its status is asked for at command speed,
+// where the finish then tells it.
+void cancel_stream(Sender& s) {
+    const uint8_t reason = 0;
+    for (int i = 0; i < kEndTries; ++i) {
+        send_record(s.line, kCancel, &reason);
+        const uint32_t sent = s.now();
+        while (s.since(sent) <= static_cast<uint32_t>(s.rto())) {
+            if (!take_answers(s, s.rto() - static_cast<int>(s.since(sent))) && s.status.state == kHeldCancelled) {
+                send_finish(s, kVerdictCancelled);
+                return;
+            }
+        }
+    }
+    query_status(s);
+    send_finish(s, kVerdictCancelled);
+}
+
+bool status_complete(const Sender& s) {
+    return s.status.state == kHeldComplete && s.status.held == s.source.size && s.status.crc == s.crc &&
+           s.crc_through == s.source.size;
+}
+
+}  // namespace
+
+int checked_send(CheckedLine& line, CheckedSource& source, const CheckedSettings& settings,
+                 CheckedProgress* progress) {
+    Sender s(line, source, settings, progress);
+    uint32_t start = 0;
+    const int opened = open_stream(s, &start);
+    if (opened != kCheckedDone) return opened;
+    if (line.cancel_asked()) {
+        send_finish(s, kVerdictCancelled);
+        return kCheckedCancelled;
+    }
+    uint32_t best = start;
+    int rounds_without_progress = 0;
+    for (;;) {
+        if (!start_round(s, start)) {
+            if (!s.line.fresh_request_pending()) s.line.note_silence();
+            return kCheckedSilent;
+        }
+        Phase phase = stream_frames(s);
+        if (phase == Phase::kCancelled) {
+            cancel_stream(s);
+            return kCheckedCancelled;
+        }
+        if (phase == Phase::kAllAcknowledged && end_answered(s) && status_complete(s)) {
+            send_finish(s, kVerdictDone);
+            return kCheckedDone;
+        }
+        if (phase == Phase::kFailed) s.failed = true;
+        if (!query_status(s)) return kCheckedSilent;
+        if (s.line.cancel_asked()) {
+            send_finish(s, kVerdictCancelled);
+            return kCheckedCancelled;
+        }
+        if (status_complete(s)) {
+            send_finish(s, kVerdictDone);
+            return kCheckedDone;
+        }
+        const bool unusable = s.status.state != kHeldIncomplete || s.status.held > s.source.size;
+        if (s.status.held > best) {
+            best = s.status.held;
+            rounds_without_progress = 0;
+        } else {
+            ++rounds_without_progress;
+        }
+        if (s.failed || unusable || rounds_without_progress >= kRoundsWithoutProgress) {
+            send_finish(s, s.status.state == kHeldCancelled ? kVerdictCancelled : kVerdictGivenUp);
+            return s.status.state == kHeldCancelled ? kCheckedCancelled : kCheckedGivenUp;
+        }
+        // The receiver's bytes are checked against the file before the
+        // stream goes on behind them.
+        uint32_t crc = 0;
+        start = 0;
+        if (s.status.held > 0 && s.status.held <= s.crc_through && source_crc(s, s.status.held, &crc) &&
+            crc == s.status.crc) {
+            start = s.status.held;
+        }
+    }
+}

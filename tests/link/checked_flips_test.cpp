@@ -1,0 +1,295 @@
+// A flipped byte anywhere in a checked stream (the offer and its answer,
+// the start and ready, the frame and its acknowledgement, the end, the
+// status, the finish), on either side's way: the file still arrives intact,
+// both sides end done, and the next stream on the same line goes through.
+// And a peer that sends what no Zanthir sends (lengths beyond the buffers,
+// offsets outside the file, data that expands without bound) gets nothing
+// written out of bounds and no hang.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "checked_fixture.h"
+#include "link/checked_wire.h"
+#include "link/crc32.h"
+
+namespace {
+
+using namespace checkedtest;
+using namespace checked;
+
+// The bytes each side sends in a clean run of this file.
+std::pair<uint64_t, uint64_t> clean_run_bytes(const Bytes& data) {
+    test::CheckedCable cable;
+    test::MemorySource source(data);
+    test::MemorySink sink;
+    transfer(cable, source, sink);
+    return {cable.bytes_sent(0), cable.bytes_sent(1)};
+}
+
+TEST(CheckedFlips, AFlipInAnyByteEitherWayEndsDoneAndInStep) {
+    const Bytes data = random_bytes(100, 30);
+    const auto [sender_bytes, receiver_bytes] = clean_run_bytes(data);
+    ASSERT_GT(sender_bytes, data.size());
+    for (int side = 0; side < 2; ++side) {
+        const uint64_t count = side == 0 ? sender_bytes : receiver_bytes;
+        for (uint64_t at = 0; at < count; ++at) {
+            test::CheckedCable cable;
+            const auto mask = static_cast<uint8_t>(1u << (at % 8));
+            cable.flipper = [&, flipped = false](int from, uint64_t index, uint8_t) mutable -> uint8_t {
+                if (from != side || index != at || flipped) return 0;
+                flipped = true;
+                return mask;
+            };
+            test::MemorySource source(data);
+            test::MemorySink sink;
+            const Outcome o = transfer(cable, source, sink);
+            const std::string where = std::string(side == 0 ? "sender's" : "receiver's") + " byte " +
+                                      std::to_string(at) + " of " + std::to_string(count);
+            EXPECT_EQ(o.sent, kCheckedDone) << where;
+            EXPECT_EQ(o.received, kCheckedDone) << where;
+            EXPECT_TRUE(sink.data == data) << where;
+            cable.flipper = nullptr;
+            expect_in_step(cable);
+            if (HasFailure()) return;
+        }
+    }
+}
+
+// The flips of a longer file with several frames, each side's every 7th
+// byte: the frames' headers, payloads and checks, and the answers.
+TEST(CheckedFlips, AFlipInAFrameOrItsAnswerCostsOnlyThatFrame) {
+    const Bytes data = random_bytes(40000, 31);
+    const auto [sender_bytes, receiver_bytes] = clean_run_bytes(data);
+    for (int side = 0; side < 2; ++side) {
+        const uint64_t count = side == 0 ? sender_bytes : receiver_bytes;
+        const uint64_t step = side == 0 ? 997 : 1;
+        for (uint64_t at = 0; at < count; at += step) {
+            test::CheckedCable cable;
+            cable.flipper = [&, flipped = false](int from, uint64_t index, uint8_t) mutable -> uint8_t {
+                if (from != side || index != at || flipped) return 0;
+                flipped = true;
+                return 0x10;
+            };
+            test::MemorySource source(data);
+            test::MemorySink sink;
+            const Outcome o = transfer(cable, source, sink);
+            const std::string where = std::string(side == 0 ? "sender's" : "receiver's") + " byte " + std::to_string(at);
+            EXPECT_EQ(o.sent, kCheckedDone) << where;
+            EXPECT_EQ(o.received, kCheckedDone) << where;
+            EXPECT_TRUE(sink.data == data) << where;
+            // The frame goes again in shorter frames, each with its own header.
+            EXPECT_LT(cable.bytes_sent(0), sender_bytes + 16384 + 600) << where << ": more than one frame went again";
+            if (HasFailure()) return;
+        }
+    }
+}
+
+// ---- A hostile sender ---------------------------------------------------------
+
+// Opens a stream as a sender would, for a file of `size` bytes, and leaves
+// the line at the transfer speed once the receiver is ready. False when it
+// did not become ready.
+bool hostile_open(CheckedLine& line, uint32_t size, bool compress) {
+    uint8_t offer[13] = {};
+    put16(offer, 1);
+    put16(offer + 2, kMethodNoSync);
+    put32(offer + 4, size);
+    offer[12] = 1;
+    send_record(line, kOffer, offer);
+    Packet p;
+    const ReadOptions command{36, true, nullptr, 0, 4};
+    if (read_packet(line, command, &p) != kReadPacket || p.kind != kAnswer) return false;
+    uint8_t start[10] = {};
+    start[0] = 1;
+    put16(start + 5, 1);
+    put16(start + 7, kMethodNoSync);
+    start[9] = compress ? 1 : 0;
+    send_record(line, kStart, start);
+    line.transfer_speed(1);
+    const ReadOptions transfer{36, false, nullptr, 0, 4};
+    return read_packet(line, transfer, &p) == kReadPacket && p.kind == kReady;
+}
+
+// A frame whose header check holds whatever its fields say.
+void hostile_frame(CheckedLine& line, uint16_t seq, uint32_t offset, uint16_t raw, uint16_t length, uint8_t flags,
+                   const Bytes& payload) {
+    uint8_t header[kFrameHeader];
+    put16(header, seq);
+    put32(header + 2, offset);
+    put16(header + 6, raw);
+    put16(header + 8, length);
+    header[10] = flags;
+    send_frame(line, header, payload.data(), static_cast<int>(payload.size()));
+}
+
+struct HostileCase {
+    const char* what;
+    uint32_t offset;
+    uint16_t raw;
+    uint16_t length;
+    uint8_t flags;
+    Bytes payload;
+};
+
+// Runs a receiver against frames of these kinds for a 20,000-byte file,
+// then the hostile sender's end with a CRC that cannot match.
+TEST(CheckedHostile, FramesBeyondTheBuffersOrTheFileWriteNothingOutOfBounds) {
+    // Tokens of the test codec: 0x01 255 b repeats b 255 times, so 250
+    // tokens would make 63,750 bytes of a frame announced as 1,000.
+    Bytes expanding;
+    for (int i = 0; i < 250; ++i) expanding.insert(expanding.end(), {0x01, 0xFF, 0x41});
+    const std::vector<HostileCase> cases = {
+        {"a length beyond the buffers", 0, 60000, 60000, 0, Bytes(600, 1)},
+        {"a raw length beyond the largest frame", 0, 20000, 100, 0, Bytes(100, 2)},
+        {"a payload longer than its raw length", 0, 100, 200, 0, Bytes(200, 3)},
+        {"an offset past the file's end", 30000, 100, 100, 0, Bytes(100, 4)},
+        {"an offset that wraps with its length", 0xFFFFFFF0u, 100, 100, 0, Bytes(100, 5)},
+        {"data that expands without bound", 0, 1000, static_cast<uint16_t>(expanding.size()), 1, expanding},
+        {"compressed data that are garbage", 0, 1000, 300, 1, Bytes(300, 0xEE)},
+        {"a frame past a gap that is never filled", 19000, 1000, 1000, 0, Bytes(1000, 6)},
+    };
+    for (const HostileCase& c : cases) {
+        test::CheckedCable cable;
+        test::MemorySink sink;
+        CheckedReceived got;
+        int received = 99;
+        bool opened = false;
+        const CheckedSettings with_codec{1, kMethodNoSync, test_codec()};
+        cable.run(
+            [&](CheckedLine& line) {
+                opened = hostile_open(line, 20000, true);
+                if (!opened) return;
+                for (uint16_t seq = 0; seq < 3; ++seq) hostile_frame(line, seq, c.offset, c.raw, c.length, c.flags, c.payload);
+                uint8_t end[8] = {};
+                put32(end, 20000);
+                send_record(line, kEnd, end);
+            },
+            [&](CheckedLine& line) { received = checked_receive(line, sink, with_codec, 180, nullptr, &got); });
+        EXPECT_TRUE(opened) << c.what;
+        EXPECT_NE(received, kCheckedDone) << c.what;
+        EXPECT_LE(sink.data.size(), 20000u) << c.what;
+        EXPECT_LE(got.held, 20000u) << c.what;
+        EXPECT_EQ(cable.end(1).divisor(), 6) << c.what;
+        EXPECT_LT(cable.now_us(), 60LL * 1000000) << c.what;
+    }
+}
+
+// An end whose CRC does not match what arrived: the file is given up, never
+// taken as done.
+TEST(CheckedHostile, AnEndWhoseCheckDoesNotMatchIsNoFile) {
+    test::CheckedCable cable;
+    test::MemorySink sink;
+    CheckedReceived got;
+    int received = 99;
+    cable.run(
+        [&](CheckedLine& line) {
+            if (!hostile_open(line, 100, false)) return;
+            hostile_frame(line, 0, 0, 100, 100, 0, Bytes(100, 7));
+            uint8_t end[8] = {};
+            put32(end, 100);
+            put32(end + 4, 0x12345678);
+            send_record(line, kEnd, end);
+        },
+        [&](CheckedLine& line) { received = checked_receive(line, sink, kFast, 180, nullptr, &got); });
+    EXPECT_EQ(received, kCheckedGivenUp);
+    EXPECT_EQ(got.held, 100u);
+}
+
+// Random packets whose header checks hold, with random fields (kinds,
+// offsets, lengths, flags, rounds) and random bytes between them, at both
+// speeds: the receiver writes only inside the file and ends in bounded time.
+TEST(CheckedHostile, RandomPacketsWithValidChecksNeverWriteOutsideTheFile) {
+    const uint8_t others[] = {kOffer, kStart, kEnd, kQuery, kAck, kStatus, kReady};
+    uint32_t most_held = 0;
+    for (uint64_t seed = 1; seed <= 40; ++seed) {
+        std::mt19937_64 random(seed);
+        test::CheckedCable cable;
+        test::MemorySink sink;
+        CheckedReceived got;
+        const CheckedSettings with_codec{1, kMethodNoSync, test_codec()};
+        cable.run(
+            [&](CheckedLine& line) {
+                hostile_open(line, 5000, true);
+                uint32_t next = 0;  // where a plausible frame goes
+                for (uint16_t seq = 0; seq < 80; ++seq) {
+                    if (random() % 8 == 0) line.command_speed();
+                    if (random() % 4 == 0) line.transfer_speed(1);
+                    uint8_t header[kMaxHeader];
+                    for (uint8_t& b : header) b = static_cast<uint8_t>(random());
+                    if (random() % 4 != 0) {
+                        const auto raw = static_cast<uint16_t>(random() % 1500 + 1);
+                        const bool packed = random() % 3 == 0;
+                        const auto length = static_cast<uint16_t>(packed ? random() % raw + 1 : raw);
+                        put16(header, seq);
+                        put32(header + 2, random() % 3 != 0 ? next : static_cast<uint32_t>(random()));
+                        put16(header + 6, raw);
+                        put16(header + 8, length);
+                        header[10] = packed ? 1 : 0;
+                        Bytes payload(length);
+                        for (uint8_t& b : payload) b = static_cast<uint8_t>(packed ? random() % 4 : random());
+                        send_frame(line, header, payload.data(), length);
+                        if (!packed) next += raw;
+                    } else {
+                        send_record(line, others[random() % sizeof others], header);
+                    }
+                    Bytes junk(random() % 40);
+                    for (uint8_t& b : junk) b = static_cast<uint8_t>(random());
+                    line.send(junk.data(), static_cast<int>(junk.size()));
+                    line.receive_within(1);
+                }
+            },
+            [&](CheckedLine& line) { checked_receive(line, sink, with_codec, 180, nullptr, &got); });
+        EXPECT_LE(sink.data.size(), 5000u) << seed;
+        EXPECT_LE(got.held, 5000u) << seed;
+        EXPECT_EQ(cable.end(1).divisor(), 6) << seed;
+        EXPECT_LT(cable.now_us(), 600LL * 1000000) << seed;
+        most_held = std::max(most_held, got.held);
+    }
+    EXPECT_GT(most_held, 0u) << "no frame was ever taken: the test proves nothing";
+}
+
+// ---- A hostile receiver -------------------------------------------------------
+
+// Answers the offer and every start, then acknowledges with a held count
+// beyond the file and reports a status beyond it: the sender gives up, at
+// command speed, in bounded time, and never takes it as done.
+TEST(CheckedHostile, AReceiverClaimingMoreThanTheFileIsNoFileDone) {
+    test::CheckedCable cable;
+    test::MemorySource source(random_bytes(5000, 8));
+    int sent = 99;
+    cable.run([&](CheckedLine& line) { sent = checked_send(line, source, kFast, nullptr); },
+              [&](CheckedLine& line) {
+                  Packet p;
+                  for (int i = 0; i < 400; ++i) {
+                      const ReadOptions o{36, false, nullptr, 0, 4};
+                      if (read_packet(line, o, &p) != kReadPacket) continue;
+                      uint8_t answer[13] = {};
+                      put16(answer, 1);
+                      put16(answer + 2, kMethodNoSync);
+                      put32(answer + 5, 0xFFFFFFFFu);  // a kept part longer than the file
+                      if (p.kind == kOffer) send_record(line, kAnswer, answer);
+                      if (p.kind == kStart) {
+                          line.transfer_speed(1);
+                          uint8_t ready[5] = {p.header[0], 0, 0, 0, 0};
+                          send_record(line, kReady, ready);
+                      }
+                      uint8_t status[9] = {};
+                      put32(status, 0x7FFFFFFF);
+                      status[8] = kHeldComplete;
+                      if (p.kind == kFrame || p.kind == kEnd) {
+                          uint8_t ack[7] = {p.header[0], p.header[1], 0x7F, 0xFF, 0xFF, 0xFF, 0};
+                          send_record(line, kAck, ack);
+                          send_record(line, kStatus, status);
+                          line.command_speed();
+                      }
+                      if (p.kind == kQuery) send_record(line, kStatus, status);
+                      if (p.kind == kFinish) return;
+                  }
+              });
+    EXPECT_NE(sent, kCheckedDone);
+    EXPECT_EQ(cable.end(0).divisor(), 6);
+    EXPECT_LT(cable.now_us(), 120LL * 1000000);
+}
+
+}  // namespace
