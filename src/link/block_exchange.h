@@ -28,11 +28,21 @@ class RunningTotal;
 // already waiting when a step went out are not taken as its answer.
 // kBlockRefused when the receiver refused the agreement (its SYN NAK came
 // where the ready signal was awaited): that was the block's verdict.
+// The same when the receiver answered SYN NAK, at command speed, where
+// the end signal was awaited: it took a longer length than was sent (a
+// flipped bit in the length word) and its wait for the rest ran out; and
+// when, with Sync, its echoes stopped after one that differed: it took a
+// shorter length, and its verdict came back among the echoes.
+// kBlockCutShort when the receiver's end signal came before the last data
+// byte went out (it took a shorter length): the rest was not sent, and the
+// checksum sent cannot match, so its verdict is SYN NAK; bytes already
+// waiting are kept, for the verdict may come before the checksum is out.
 // The header is sent again while the receiver gives no answer to it (a
 // garbled header), until 180 ticks have passed.
 constexpr int kBlockSent = 0;
 constexpr int kBlockUnanswered = -1;
 constexpr int kBlockRefused = -2;
+constexpr int kBlockCutShort = -6;
 int block_send(int length, const uint8_t* data, int16_t own_method, RunningTotal* shown = nullptr);
 // Receiver: scans for SYN SOH or SYN SUB without a time limit; returns SOH
 // or SUB, or -1 when the other machine had already fallen silent and still

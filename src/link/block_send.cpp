@@ -25,11 +25,21 @@ constexpr int kHeaderTries = 10;
 constexpr int kHeaderAnswerTicks = kTransferWaitTicks / kHeaderTries - 1;
 // SYN NAK's two bytes follow each other within one pacing delay.
 constexpr int kRefusalFollowTicks = 2;
+// An echo comes back at once: after one that differed, none within this
+// many ticks means the receiver has stopped echoing.
+constexpr int kStoppedEchoTicks = 18;
 
 // No Sync: the bytes are streamed as fast as the transmitter takes them.
-int send_streamed(int length, const uint8_t* data, uint16_t* sum, RunningTotal* shown) {
+// The receiver sends nothing while they stream but its end signal once it
+// has all it expects: one that comes before the last byte is out means it
+// took a shorter length than was sent, and the rest stays unsent.
+int send_streamed(int length, const uint8_t* data, uint16_t* sum, RunningTotal* shown, bool* cut_short) {
     for (int i = 0; i < length; ++i) {
         if (uart_wait_transmitter() < 0) return -1;
+        if (i > 0 && uart_data_ready()) {
+            *cut_short = true;
+            return 0;
+        }
         uart_write_data(data[i]);
         *sum = static_cast<uint16_t>(*sum + data[i]);
         if (shown != nullptr) shown->moved(i + 1);
@@ -41,14 +51,23 @@ int send_streamed(int length, const uint8_t* data, uint16_t* sum, RunningTotal* 
 struct Echoes {
     uint16_t sum = 0;
     bool differed = false;  // some byte came back otherwise than it was sent
+    bool stopped = false;   // ... and then none came back: the receiver has rejected the block
 };
 
 // Sync: each byte waits for the receiver's echo, which is the byte as it
-// arrived there.
+// arrived there. A receiver that took a shorter length than was sent (a
+// flipped bit) ends the data early: its end signal comes back as an echo
+// that differs, then the SYN NAK it gives when the next bytes make a
+// checksum that does not match, and then nothing. So once an echo has
+// differed, one that does not come within kStoppedEchoTicks means the
+// receiver has stopped, and rejected the block.
 int send_echoed(int length, const uint8_t* data, uint16_t* sum, Echoes* echoes, RunningTotal* shown) {
     for (int i = 0; i < length; ++i) {
         uart_write_data(data[i]);
-        if (uart_wait_received() < 0) return -1;
+        if (echoes->differed ? uart_wait_received_within(kStoppedEchoTicks) < 0 : uart_wait_received() < 0) {
+            echoes->stopped = echoes->differed;
+            return -1;
+        }
         const uint8_t echo = uart_read_data();
         echoes->sum = static_cast<uint16_t>(echoes->sum + echo);
         if (echo != data[i]) echoes->differed = true;
@@ -154,6 +173,26 @@ bool refused_at_agreement(int ready) {
     return near_byte(link_wait_byte(kRefusalFollowTicks), NAK);
 }
 
+// The ticks the data of a block may still take on the line once the last
+// byte is written: all of them, when the line's buffers held them (ten
+// bits a byte at 115,200 / divisor bit/s, 1,193,182 / 65,536 ticks a
+// second), rounded up.
+int line_ticks(int length, uint16_t divisor) {
+    const uint64_t scaled = static_cast<uint64_t>(length) * divisor * 10 * 1193182;
+    constexpr uint64_t kPerTick = 115200ull * 65536;
+    return static_cast<int>((scaled + kPerTick - 1) / kPerTick);
+}
+
+// No end signal came within kEndSignalTicks of the data's arrival: the
+// rest of the wait, at command speed. SYN NAK there is the refusal of a
+// receiver that awaited more data; any other byte a late end signal.
+// kBlockRefused, kBlockSent (the end signal), or kBlockUnanswered.
+int late_end_signal() {
+    const int late = link_wait_byte(kTransferWaitTicks - kEndSignalTicks + 4);
+    if (late < 0) return kBlockUnanswered;
+    return refused_at_agreement(late) ? kBlockRefused : kBlockSent;
+}
+
 }  // namespace
 
 int block_send(int length, const uint8_t* data, int16_t own_method, RunningTotal* shown) {
@@ -179,16 +218,27 @@ int block_send(int length, const uint8_t* data, int16_t own_method, RunningTotal
     enter_transfer_speed(static_cast<uint16_t>(agreed.divisor));
     uint16_t sum = 0;
     Echoes echoes;
-    int result = agreed.method == kMethodNoSync ? send_streamed(length, data, &sum, shown)
+    bool cut_short = false;
+    int result = agreed.method == kMethodNoSync ? send_streamed(length, data, &sum, shown, &cut_short)
                                                 : send_echoed(length, data, &sum, &echoes, shown);
     block_checksum = sum;
     // The data are out: what follows is the receiver's to say.
     if (shown != nullptr) exchange_report().transfer_state(TransferState::kWaitingForRemote);
     // The end signal comes at command speed: again only its arrival counts.
-    if (result == 0) result = uart_wait_received();
+    const bool data_out = result == 0;
+    if (data_out && !cut_short) {
+        result = uart_wait_received_within(line_ticks(length, static_cast<uint16_t>(agreed.divisor)) + kEndSignalTicks);
+    }
     if (result == 0) uart_read_data();
     leave_transfer_speed_sender();
+    if (echoes.stopped) return kBlockRefused;
+    if (data_out && result < 0) result = late_end_signal();
+    if (result == kBlockRefused) return kBlockRefused;
     if (result < 0) return kBlockUnanswered;
+    if (cut_short) {
+        send_word_answered(static_cast<uint16_t>(sum ^ 0x8000));
+        return kBlockCutShort;
+    }
 
     // The verdict follows the receiver's reading of the checksum: anything
     // already waiting is none of it.

@@ -21,6 +21,12 @@ void link_send_word(uint16_t value);
 // Stores up to size-1 bytes before the CR (the rest is dropped), NUL in
 // place of the CR, then drops one byte (the LF).
 void link_receive_line(char* buffer, int size = kLineBufferSize);
+// A line that carries nothing (a trailer) dropped as link_skip_line drops
+// it, but without a time limit before its line end.
+void link_skip_line_untimed();
+// The bytes of a line follow each other within a pacing delay: an LF that
+// nothing follows within this many ticks is the line's last byte.
+constexpr int kLineQuietTicks = 2;
 uint16_t link_receive_word();
 
 // First byte within the given number of ticks; -1 on time-out.
@@ -34,5 +40,8 @@ int link_wait_any();
 // ticks; -1 when one does not come.
 int link_wait_word(int limit_ticks);
 // Drops bytes up to a CR and the one after it, each within the given number
-// of ticks of the one before; -1 when the other machine fell silent.
+// of ticks of the one before; -1 when the other machine fell silent. An LF
+// that no byte follows within a moment ends the line too: its CR arrived
+// with a bit flipped. (An LF that a flipped bit made of a byte of the text
+// is followed by the rest of the line.)
 int link_skip_line(int limit_ticks);

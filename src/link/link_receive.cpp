@@ -18,6 +18,15 @@ void link_receive_line(char* buffer, int size) {
     if (byte == CR) link_receive_byte();  // the LF, whatever it is
 }
 
+void link_skip_line_untimed() {
+    int byte = link_receive_byte();
+    while (byte >= 0 && byte != CR) {
+        byte = byte == LF ? link_wait_byte(kLineQuietTicks) : link_receive_byte();
+        if (byte < 0) return;  // after an LF: the line's end, its CR flipped
+    }
+    if (byte == CR) link_receive_byte();  // the LF, whatever it is
+}
+
 uint16_t link_receive_word() {
     const int high = link_receive_byte();
     const int low = link_receive_byte();

@@ -82,9 +82,15 @@ int link_wait_word(int limit_ticks) {
 }
 
 int link_skip_line(int limit_ticks) {
+    int byte = link_wait_byte(limit_ticks);
     for (;;) {
-        const int byte = link_wait_byte(limit_ticks);
         if (byte < 0) return -1;
         if (byte == CR) return link_wait_byte(limit_ticks) < 0 ? -1 : 0;
+        if (byte == LF) {
+            byte = link_wait_byte(kLineQuietTicks);
+            if (byte < 0) return 0;
+            continue;
+        }
+        byte = link_wait_byte(limit_ticks);
     }
 }

@@ -55,6 +55,10 @@ int uart_wait_received_within(int limit_ticks) {
     return wait_line_status(pc::kUartDataReady, limit_ticks);
 }
 
+bool uart_data_ready() {
+    return (line_status() & pc::kUartDataReady) != 0;
+}
+
 int uart_wait_transmitter() {
     return wait_line_status(pc::kUartTransmitEmpty, kTransferWaitTicks);
 }

@@ -15,6 +15,14 @@ constexpr int kTransferWaitTicks = 180;
 // the settings do not offer) and is waiting for the verdict: the block is
 // rejected at once instead of at the end of kTransferWaitTicks.
 constexpr int kFirstDataTicks = 18;
+// The receiver sends its end signal as soon as the last data byte is in.
+// A sender that has none this many ticks after its last byte can have
+// arrived (the time the block takes on the line at the agreed speed, when
+// the line's buffers held it) waits for the rest of kTransferWaitTicks at
+// command speed: a receiver that took a longer length than was sent (a
+// flipped bit) answers SYN NAK there once its own wait for the data runs
+// out.
+constexpr int kEndSignalTicks = 18;
 
 constexpr uint8_t kReadySignal = 0x06;
 constexpr uint8_t kEndSignal = 0x06;
@@ -31,6 +39,8 @@ int uart_wait_received();
 int uart_wait_transmitter();
 // The same wait for a received byte, ending after limit_ticks.
 int uart_wait_received_within(int limit_ticks);
+// Whether the line status shows a received byte, without waiting.
+bool uart_data_ready();
 
 // Agreed divisor in, interrupt enable 0x00, one stale byte dropped.
 void enter_transfer_speed(uint16_t divisor);

@@ -50,8 +50,7 @@ RequestResult request_get_print_data(const char* remote_path, AcceptedStep accep
     if (answer != ACK) return answer == NAK ? request_refused() : request_silent();
     if (accepted != nullptr) accepted(remote_path);
     const int received = receive_blocks_to_printer();
-    char trailer[kLineBufferSize];
-    link_receive_line(trailer);
+    link_skip_line_untimed();  // the trailer line
     printer_put_char(kFormFeed);
     return received == kStreamGivenUp ? request_given_up(Reason::kStreamGivenUp) : request_done();
 }

@@ -9,7 +9,6 @@
 #include "protocol/link_commands.h"
 #include "protocol/request_handlers.h"
 #include "protocol/request_report.h"
-#include "protocol/request_waits.h"
 #include "protocol/requests.h"
 
 namespace {
@@ -37,8 +36,7 @@ int serve_print_data() {
     const int stream = serve_blocks_to_printer();
     note_request_bytes(stream_received_total());
     if (stream == kStreamSenderSilent) return -1;
-    char trailer[kLineBufferSize];
-    if (request_receive_line(trailer) < 0) return -1;
+    if (link_skip_line(kControlWaitTicks) < 0) return -1;  // the trailer line
     printer_put_char(kFormFeed);
     link_send_byte(ACK);
     return 0;

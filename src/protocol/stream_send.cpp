@@ -20,6 +20,8 @@
 namespace {
 
 constexpr int kRejectionsInARowEndingTheStream = 7;
+// The receiver answers a block's checksum at once.
+constexpr int kCutVerdictTicks = 18;
 
 enum class Waits { kTimed, kUntimed };
 
@@ -76,6 +78,17 @@ int scan_verdict(VerdictBytes& bytes) {
 int verdict_on_block(Waits waits) {
     VerdictBytes bytes{waits};
     return scan_verdict(bytes);
+}
+
+// A block whose receiver took a shorter length cannot be accepted. Its
+// SYN NAK comes at once (it may have come before the checksum, its SYN
+// lost at the transfer speed), with whatever of the data reached the
+// receiver after its end signal: all of it is let pass until the line is
+// quiet, so that none of it is read as the answer to the next header.
+int verdict_on_cut_block() {
+    int byte = link_wait_byte(kCutVerdictTicks);
+    while (byte >= 0) byte = link_wait_byte(kLineQuietTicks);
+    return NAK;
 }
 
 int next_byte(Waits waits) {
@@ -137,9 +150,10 @@ int send_stream(int file, const Sender& s) {
         RunningTotal running(total);
         const int sent = block_send(length, block_buffer + pending.start, method, s.shown ? &running : nullptr);
         report_state(s, TransferState::kWaitingForRemote);
-        const int verdict = sent == kBlockRefused ? NAK
-                            : sent == kBlockSent  ? verdict_after_checksum(s.waits)
-                                                  : verdict_on_block(s.waits);
+        const int verdict = sent == kBlockRefused  ? NAK
+                            : sent == kBlockSent   ? verdict_after_checksum(s.waits)
+                            : sent == kBlockCutShort ? verdict_on_cut_block()
+                                                   : verdict_on_block(s.waits);
         if (verdict < 0) return kStreamGivenUp;
         next = after_verdict(next, verdict == ACK);
         note_block_verdict(length, method, verdict == ACK);

@@ -57,9 +57,23 @@ ScriptedLine& ScriptedLine::inject(const Bytes& data, uint16_t divisor) {
     return *this;
 }
 
+ScriptedLine& ScriptedLine::pause_ticks(int ticks) {
+    Step step{false, {}, 0};
+    step.pause_us = static_cast<int64_t>(ticks) * 65536 * 1000000 / 1193182 + 1;
+    steps_.push_back(step);
+    release();
+    return *this;
+}
+
 void ScriptedLine::release() {
     while (!steps_.empty() && !steps_.front().expect) {
-        for (uint8_t b : steps_.front().data) incoming_.emplace_back(b, steps_.front().divisor);
+        Step& step = steps_.front();
+        if (step.pause_us > 0 && clock_ != nullptr) {
+            const int64_t now = clock_->monotonic_us();
+            if (step.due_us < 0) step.due_us = now + step.pause_us;
+            if (now < step.due_us) return;
+        }
+        for (uint8_t b : step.data) incoming_.emplace_back(b, step.divisor);
         steps_.pop_front();
     }
 }
@@ -75,6 +89,12 @@ void ScriptedLine::transmit(uint8_t byte) {
         return;
     }
     Step& step = steps_.front();
+    if (!step.expect) {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "byte %02X sent at offset %zu while the peer paused", byte, sent_.size() - 1);
+        mismatch_ = buf;
+        return;
+    }
     if (step.speed) {
         char buf[96];
         std::snprintf(buf, sizeof buf, "byte %zu sent was %02X before the line changed to divisor %u",
@@ -96,6 +116,7 @@ void ScriptedLine::transmit(uint8_t byte) {
 }
 
 int ScriptedLine::receive() {
+    release();
     if (incoming_.empty()) return -1;
     auto [byte, divisor] = incoming_.front();
     incoming_.pop_front();
@@ -154,6 +175,7 @@ FakePc::FakePc(const FakePcOptions& options) {
     pc::Machine::Parts parts;
     parts.clock = &clock_;
     for (int i = 0; i < 4; ++i) {
+        lines_[i].set_clock(&clock_);
         pc::SerialLine* line = options.lines[i] ? options.lines[i] : &lines_[i];
         parts.serial[i] = options.ports[i] ? line : nullptr;
     }

@@ -61,6 +61,11 @@ public:
     ScriptedLine& expect_speed(uint16_t divisor);
     // The peer sends these at once, before anything is expected.
     ScriptedLine& inject(const Bytes& data, uint16_t divisor = 0);
+    // The peer waits this many clock ticks (its own time limit running
+    // out) before its next reply; a byte the program sends meanwhile is a
+    // mismatch. Without a clock the wait is skipped.
+    ScriptedLine& pause_ticks(int ticks);
+    void set_clock(VirtualClock* clock) { clock_ = clock; }
 
     void transmit(uint8_t byte) override;
     int receive() override;
@@ -88,6 +93,8 @@ private:
         uint16_t divisor;
         size_t matched = 0;
         bool speed = false;  // an expected change of the line's divisor
+        int64_t pause_us = 0;  // a pause: released this long after it began
+        int64_t due_us = -1;
     };
     void release();
 
@@ -98,6 +105,7 @@ private:
     uint16_t divisor_ = 12;
     std::vector<uint16_t> divisors_;
     int wait_handle_ = -1;
+    VirtualClock* clock_ = nullptr;
 };
 
 class FakeConsole : public pc::Console {
