@@ -76,6 +76,8 @@ int parse_oneshot(int argc, const char* const* argv, OneShotArgs& args, std::str
                 error = "--timeout wants a number of seconds from 1 to 86400";
                 return -1;
             }
+        } else if (std::strcmp(arg, "--plain") == 0) {
+            args.host_args.push_back(arg);
         } else if (is_host_option(arg)) {
             args.host_args.push_back(arg);
             if (std::strchr(arg, '=') == nullptr && i + 1 < argc) args.host_args.push_back(argv[++i]);
@@ -99,5 +101,6 @@ const char* oneshot_usage() {
            "       zanthir rmdir REMOTEDIR             zanthir rm REMOTE...\n"
            "       zanthir print LOCAL...              zanthir quit-remote\n"
            "       zanthir tree [DRIVE:]               zanthir locate PATTERN [DRIVE:]\n"
-           "         with [--com1 PORT] [--trace FILE] [-q] [--json] [--timeout SECONDS]\n";
+           "         with [--com1 PORT] [--trace FILE] [--plain] [-q] [--json]\n"
+           "         [--timeout SECONDS]\n";
 }

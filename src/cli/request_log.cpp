@@ -67,19 +67,23 @@ const char* request_name(int letter) {
     case 'A': return "batch-begin";
     case 'B': return "batch-end";
     case 'F': return "rmdir";
-    case 'G': return "get";
+    case 'G':
+    case 'H': return "get";
     case 'I': return "quit";
     case 'N': return "mkdir";
     case 'O': return "list";
     case 'P': return "list-files";
     case 'Q': return "locate-list";
-    case 'a': return "get-print";
+    case 'a':
+    case 'i': return "get-print";
     case 'b': return "tree";
-    case 'c': return "print";
+    case 'c':
+    case 'j': return "print";
     case 'd': return "print-file";
     case 'e': return "copy";
     case 'f': return "erase";
-    case 'g': return "put";
+    case 'g':
+    case 'h': return "put";
     default: return "unknown";
     }
 }

@@ -31,6 +31,8 @@ public:
     int wait_handle() const override { return device_->wait_handle(); }
     void before_wait() override { device_->before_wait(); }
     int describe(char* text, int size) const override { return device_->describe(text, size); }
+    bool carrier() const override { return device_->carrier(); }
+    uint32_t carrier_changes() const override { return device_->carrier_changes(); }
     void on_event(EventSink sink) override { device_->on_event(std::move(sink)); }
 
 private:

@@ -33,6 +33,7 @@
 #include "host/terminal_console.h"
 #include "host/terminator.h"
 #include "host/wire_trace.h"
+#include "link/peer_kind.h"
 #include "pc/machine.h"
 
 namespace {
@@ -85,6 +86,7 @@ int prepare_host(const host::HostOptions& options, HostParts& parts) {
     std::string error;
     if (const int status = map_drives(options, parts.drives); status != 0) return status;
     parts.drives.keep_files_in(host::kept_files_directory());
+    set_plain_link(options.plain);
 
     std::string printer_target = options.printer;
     if (printer_target.empty()) {

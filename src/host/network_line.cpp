@@ -173,6 +173,7 @@ void NetworkSerialLine::connection_made(int fd) {
     configure_connection(fd);
     fd_ = fd;
     state_ = State::kConnected;
+    ++carrier_changes_;
     writer_.start(fd);
     next_caller_check_us_ = monotonic_us() + kCallerCheckIntervalUs;
     tell("connected to " + peer_text(fd));
@@ -241,6 +242,7 @@ void NetworkSerialLine::finish_connecting(int wait_ms) {
 // other machine's last ones and stay readable.
 void NetworkSerialLine::drop(const char* why) {
     close_fd(fd_);
+    ++carrier_changes_;
     writer_.stop();
     tell(std::string("connection ") + why);
     if (port_.listen) {

@@ -52,6 +52,10 @@ public:
     // "tcp:HOST:PORT" or "listen:ADDR:PORT", and while there is no
     // connection what the line waits for.
     int describe(char* text, int size) const override;
+    // The other end is there while connected; each connection made or lost
+    // counts.
+    bool carrier() const override { return connected(); }
+    uint32_t carrier_changes() const override { return carrier_changes_; }
 
 private:
     enum class State { kWaiting, kConnecting, kListening, kConnected };
@@ -84,6 +88,7 @@ private:
     uint8_t buffer_[kBufferSize];
     int head_ = 0;
     int count_ = 0;
+    uint32_t carrier_changes_ = 0;
 };
 
 // The line for a "tcp:" or "listen:" port text, opened; nullptr with the

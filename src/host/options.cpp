@@ -131,6 +131,8 @@ int parse_options(int argc, const char* const* argv, HostOptions& options, std::
             options.trace = value;
         } else if (std::strcmp(arg, "--mono") == 0) {
             options.mono = true;
+        } else if (std::strcmp(arg, "--plain") == 0) {
+            options.plain = true;
         } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
             options.help = true;
         } else if (std::strcmp(arg, "--version") == 0) {
@@ -146,10 +148,10 @@ int parse_options(int argc, const char* const* argv, HostOptions& options, std::
 void print_usage(std::FILE* out) {
     std::fputs(
         "Usage: zanthir [--com1 PORT] ... [--com4 PORT] [--drive L=DIR]...\n"
-        "               [--printer PATH|'|COMMAND'] [--trace FILE] [--mono]\n"
+        "               [--printer PATH|'|COMMAND'] [--trace FILE] [--mono] [--plain]\n"
         "               [--help] [--version]\n"
         "       zanthir serve [-q] [--com1 PORT] ... [--drive L=DIR]... [--printer ...]\n"
-        "               [--trace FILE]\n"
+        "               [--trace FILE] [--plain]\n"
         "\n"
         "A file manager for two PCs joined by a null-modem serial cable.\n"
         "\n"
@@ -172,6 +174,8 @@ void print_usage(std::FILE* out) {
         "\n"
         "  --trace FILE     append every byte each way and each speed change to FILE\n"
         "  --mono           monochrome screen\n"
+        "  --plain          the original link with another Zanthir too: no probe sent\n"
+        "                   or answered, no checked transfers\n"
         "  --help           this text\n"
         "  --version        the version\n",
         out);

@@ -22,6 +22,7 @@ struct HostOptions {
     std::string printer;             // PATH, or "|COMMAND"; "" for the default
     std::string trace;               // where the wire trace is appended; "" for none
     bool mono = false;
+    bool plain = false;              // the original design's link with every peer
     bool help = false;
     bool version = false;
 };

@@ -35,6 +35,9 @@ public:
     HostSerialLine& operator=(const HostSerialLine&) = delete;
 
     bool is_open() const { return fd_ >= 0; }
+    // A device that went away and came back is another line.
+    bool carrier() const override { return is_open(); }
+    uint32_t carrier_changes() const override { return opens_ > 0 ? opens_ * 2 - (is_open() ? 1 : 0) : 0; }
 
     void transmit(uint8_t byte) override;
     int receive() override;

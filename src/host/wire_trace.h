@@ -85,6 +85,8 @@ public:
     int wait_handle() const override { return line_->wait_handle(); }
     void before_wait() override { line_->before_wait(); }
     int describe(char* text, int size) const override { return line_->describe(text, size); }
+    bool carrier() const override { return line_->carrier(); }
+    uint32_t carrier_changes() const override { return line_->carrier_changes(); }
 
 private:
     std::unique_ptr<pc::SerialLine> line_;

@@ -7,6 +7,7 @@
 #include "link/fresh_request.h"
 #include "link/link_silence.h"
 #include "link/pacing.h"
+#include "link/probe_answer.h"
 #include "link/receive_queue.h"
 #include "link/uart_driver.h"
 #include "pc/pc.h"
@@ -27,6 +28,7 @@ void send_marker(uint8_t second) {
 int take_queued_header(bool& after_syn) {
     while (!queue_empty()) {
         const int byte = queue_get();
+        if (!after_syn && probe_answer_at(byte)) continue;
         if (after_syn && (byte == SOH || byte == SUB)) return byte;
         if (fresh_request_at(byte)) return kHeaderFreshRequest;
         after_syn = !after_syn && byte == SYN;

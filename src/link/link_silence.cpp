@@ -1,5 +1,6 @@
 #include "link/link_silence.h"
 
+#include "link/peer_kind.h"
 #include "pc/pc.h"
 
 namespace {
@@ -13,8 +14,10 @@ Silence g_silence;
 
 }  // namespace
 
+// What was known of the other end goes with it.
 void note_link_silence() {
     g_silence.fallen = true;
+    forget_peer_kind();
     drop_typed_keys();
 }
 

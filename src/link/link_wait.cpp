@@ -7,6 +7,7 @@
 #include "link/fresh_request.h"
 #include "link/link_bytes.h"
 #include "link/link_silence.h"
+#include "link/probe_answer.h"
 #include "link/receive_queue.h"
 #include "pc/pc.h"
 
@@ -18,21 +19,26 @@ bool is_control(int byte) {
     return byte == ACK || byte == NAK || byte == SOH || byte == SYN;
 }
 
-// A byte a wait took: -1 instead when it began a fresh request.
-int taken(int byte) {
-    return fresh_request_at(byte) ? -1 : byte;
-}
-
 constexpr int kNoControl = -2;
+
+// The next queued byte a wait takes: kNoControl when there is none (a probe's
+// answer, dropped, counts as none), -1 when it began a fresh request.
+int next_taken() {
+    while (!queue_empty()) {
+        const int byte = queue_get();
+        if (probe_answer_at(byte)) continue;
+        return fresh_request_at(byte) ? -1 : byte;
+    }
+    return kNoControl;
+}
 
 // The first control byte among those queued, dropping the others; -1 at a
 // fresh request, kNoControl when the queue ran dry first.
 int control_in_queue() {
-    while (!queue_empty()) {
-        const int byte = taken(queue_get());
-        if (byte < 0 || is_control(byte)) return byte;
+    for (;;) {
+        const int byte = next_taken();
+        if (byte == kNoControl || byte < 0 || is_control(byte)) return byte;
     }
-    return kNoControl;
 }
 
 }  // namespace
@@ -43,10 +49,12 @@ int control_in_queue() {
 // wait in the queue.
 int link_wait_byte(int limit_ticks) {
     if (fresh_request_pending()) return -1;
-    if (!queue_empty()) return taken(queue_get());
+    const int queued = next_taken();
+    if (queued != kNoControl) return queued;
     const uint32_t start = pc::bios_ticks();
     for (;;) {
-        if (!queue_empty()) return taken(queue_get());
+        const int byte = next_taken();
+        if (byte != kNoControl) return byte;
         if (elapsed_ticks(start, pc::bios_ticks()) > static_cast<uint32_t>(limit_ticks)) {
             if (limit_ticks >= kSilenceTicks) note_link_silence();
             return -1;

@@ -6,6 +6,8 @@
 #include "link/keyboard_hook.h"
 #include "link/link_settings.h"
 #include "link/link_silence.h"
+#include "link/peer_kind.h"
+#include "link/probe_answer.h"
 #include "link/receive_queue.h"
 #include "pc/pc.h"
 
@@ -60,8 +62,11 @@ void wait_transmitter_empty() {
 
 }  // namespace
 
+// A port opened is a line of which nothing is known yet.
 void uart_open() {
     queue_reset();
+    forget_peer_kind();
+    reset_probe_answer();
 
     const PortRow& row = port_row(link_port());
     g_driver.base = row.base;
@@ -115,20 +120,29 @@ void link_send_byte(int byte) {
 
 // Once the other machine has fallen silent the wait has a time limit too;
 // the keyboard is still looked at, so Esc still asks.
+// A probe's answer that heads what comes is dropped, and the wait goes on.
 int link_receive_byte() {
     const bool limited = link_fell_silent();
     const bool timed = limited || g_driver.wait_limit != 0;
     const uint32_t start = timed ? pc::bios_ticks() : 0;
-    while (queue_empty()) {
-        const uint32_t waited = timed ? elapsed_ticks(start, pc::bios_ticks()) : 0;
-        if (limited && waited > static_cast<uint32_t>(kSilenceTicks)) return -1;
-        if (g_driver.wait_limit != 0 && waited > g_driver.wait_limit) g_driver.wait_expired();
-        link_keyboard_check();
-        // Received bytes reach the handler only when the machine runs; a
-        // look at the line status lets it, whatever the keyboard check did.
-        pc::inb(reg(pc::kUartLineStatus));
+    for (;;) {
+        while (queue_empty()) {
+            const uint32_t waited = timed ? elapsed_ticks(start, pc::bios_ticks()) : 0;
+            if (limited && waited > static_cast<uint32_t>(kSilenceTicks)) return -1;
+            if (g_driver.wait_limit != 0 && waited > g_driver.wait_limit) g_driver.wait_expired();
+            link_keyboard_check();
+            // Received bytes reach the handler only when the machine runs; a
+            // look at the line status lets it, whatever the keyboard check did.
+            pc::inb(reg(pc::kUartLineStatus));
+        }
+        const int byte = queue_get();
+        if (!probe_answer_at(byte)) return byte;
     }
-    return queue_get();
+}
+
+bool uart_line_changed() {
+    if (!g_driver.open) return false;
+    return (pc::inb(reg(pc::kUartModemStatus)) & (pc::kUartDeltaDsr | pc::kUartDeltaDcd)) != 0;
 }
 
 void uart_set_divisor(uint16_t divisor) {

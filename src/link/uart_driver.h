@@ -22,6 +22,10 @@ void link_send_byte(int byte);
 int link_receive_byte();
 void set_untimed_wait_limit(uint32_t ticks, void (*expired)());
 
+// The other end came or went (the modem status's delta bits) since the
+// last look; the look clears them.
+bool uart_line_changed();
+
 void uart_set_divisor(uint16_t divisor);
 void uart_restore_divisor();
 // No port open, port 1's row taken: the driver as the program starts.

@@ -33,6 +33,11 @@ public:
     // cannot be used, why ("/dev/ttyUSB0: not present (waiting for it)"):
     // NUL-terminated in text, at most size - 1 characters. Returns 0 while
     // the line is usable, -1 while it is not.
+    // The other end's presence, as a null-modem cable carries it on DSR and
+    // DCD: false while there is nobody (a connection not made or lost).
+    virtual bool carrier() const { return true; }
+    // How many times the other end has come or gone since the line opened.
+    virtual uint32_t carrier_changes() const { return 0; }
     virtual int describe(char* text, int size) const {
         if (size > 0) text[0] = '\0';
         return 0;

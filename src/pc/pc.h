@@ -63,6 +63,11 @@ constexpr uint8_t kUartReceivedDataInterrupt = 0x01;  // interrupt enable bit 0
 constexpr uint8_t kUartDataReady = 0x01;          // line status bit 0
 constexpr uint8_t kUartTransmitEmpty = 0x20;      // line status bit 5
 constexpr uint8_t kUartShiftEmpty = 0x40;         // line status bit 6
+constexpr uint8_t kUartDeltaDsr = 0x02;           // modem status: DSR changed since the last read
+constexpr uint8_t kUartDeltaDcd = 0x08;           // modem status: DCD changed since the last read
+constexpr uint8_t kUartCts = 0x10;
+constexpr uint8_t kUartDsr = 0x20;
+constexpr uint8_t kUartDcd = 0x80;
 
 // The host device behind serial port n (1..4) and, while it cannot be used,
 // why: NUL-terminated in text, at most size - 1 characters; "" for a port

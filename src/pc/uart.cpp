@@ -23,12 +23,26 @@ uint8_t Uart::read(uint8_t offset) {
         return static_cast<uint8_t>((data_ready_ ? kUartDataReady : 0) | kUartTransmitEmpty |
                                     kUartShiftEmpty);
     case kUartModemStatus:
-        return 0xB0;  // CTS, DSR and DCD: the cable's lines are always up
+        return modem_status();
     case kUartScratch:
         return scratch_;
     default:
         return 0xFF;
     }
+}
+
+// CTS always (nobody holds the writer back); DSR and DCD while the other
+// end is there, each with its delta bit when it came or went since the
+// last read, which clears them.
+uint8_t Uart::modem_status() {
+    const bool up = line_ == nullptr || line_->carrier();
+    const uint32_t changes = line_ != nullptr ? line_->carrier_changes() : 0;
+    const bool changed = changes != carrier_changes_seen_;
+    carrier_changes_seen_ = changes;
+    uint8_t status = kUartCts;
+    if (up) status |= kUartDsr | kUartDcd;
+    if (changed) status |= kUartDeltaDsr | kUartDeltaDcd;
+    return status;
 }
 
 void Uart::write(uint8_t offset, uint8_t value) {

@@ -33,6 +33,7 @@ public:
 
 private:
     void apply_line_if_changed();
+    uint8_t modem_status();
 
     SerialLine* line_;
     uint8_t receive_buffer_ = 0;
@@ -45,6 +46,7 @@ private:
     uint8_t divisor_high_ = 0;
     uint16_t applied_divisor_ = 0;
     uint8_t applied_line_control_ = 0;
+    uint32_t carrier_changes_seen_ = 0;
 };
 
 }  // namespace pc

@@ -5,6 +5,7 @@
 #include "link/uart_driver.h"
 #include "protocol/busy_window.h"
 #include "protocol/link_commands.h"
+#include "protocol/peer_probe.h"
 #include "protocol/request_handlers.h"
 #include "protocol/requests.h"
 
@@ -20,9 +21,11 @@ int serve_batch_end() {
     return 0;
 }
 
+// The probe may go first: the batch's ACK is its defined answer.
 RequestResult request_batch_begin() {
+    probe_before_request();
     link_send_text(CMD_BATCH_BEGIN);
-    link_receive_byte();
+    if (link_receive_byte() < 0) probe_went_unanswered();
     return request_done();
 }
 

@@ -4,6 +4,7 @@
 #include "link/uart_driver.h"
 #include "pc/pc.h"
 #include "protocol/block_streams.h"
+#include "protocol/checked_streams.h"
 #include "protocol/file_exchanges.h"
 #include "protocol/link_commands.h"
 #include "protocol/path_text.h"
@@ -37,7 +38,7 @@ int receive_size_line(char* text) {
 
 }  // namespace
 
-RequestResult fetch_file(const char* target_path, const char* name) {
+RequestResult fetch_file(const char* target_path, const char* name, bool checked) {
     const int file = open_target(target_path);
     if (file < 0) {
         link_send_byte(NAK);
@@ -55,7 +56,7 @@ RequestResult fetch_file(const char* target_path, const char* name) {
     }
     exchange_report().transfer_began(TransferDirection::kFromRemote, name, size);
     link_send_byte(ACK);
-    const int received = receive_blocks_shown(file);
+    const int received = checked ? receive_checked_shown(file, target_path) : receive_blocks_shown(file);
     // A stream given up, a sender that fell silent before the file's date
     // and time, or a stream of another length than the size line said (the
     // two sides disagreed on a block's verdict): the target is not whole.
@@ -63,6 +64,7 @@ RequestResult fetch_file(const char* target_path, const char* name) {
     const bool finished = finish_received_file(file, target_path) == 0;
     if (!finished || !whole) {
         abandon_target(target_path);
+        if (received == kStreamCancelled) return request_given_up(Reason::kCancelled);
         return request_given_up(received == kStreamGivenUp ? Reason::kStreamGivenUp : Reason::kNotWhole);
     }
     if (commit_target(target_path) < 0) return request_given_up(Reason::kNotWhole);

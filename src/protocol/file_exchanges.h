@@ -14,7 +14,8 @@ constexpr int kNameLineSize = 30;
 // (kTargetUncreatable), the file the remote cannot find (kRemoteCantOpen),
 // a stream given up or a file not whole (nothing of it kept, an older
 // target as it was). The file takes the target's place only when whole.
-RequestResult fetch_file(const char* target_path, const char* name);
+// checked: the content comes as a checked stream (the checked request).
+RequestResult fetch_file(const char* target_path, const char* name, bool checked = false);
 // The erase request after a put whose stream was given up: the part the
 // other machine kept goes, each answer awaited at most 180 ticks.
 void erase_given_up_target(const char* target_path);

@@ -1,9 +1,11 @@
 // The tree request: the drive exchange, then the tree of the chosen drive
 // as a tree listing (behind the busy window on the serving machine).
+#include "link/fresh_request.h"
 #include "link/uart_driver.h"
 #include "pc/pc.h"
 #include "protocol/busy_window.h"
 #include "protocol/link_commands.h"
+#include "protocol/peer_probe.h"
 #include "protocol/request_handlers.h"
 #include "protocol/request_report.h"
 #include "protocol/request_waits.h"
@@ -22,7 +24,13 @@ char agree_drive(bool (*drive_ready)(char letter)) {
     const char current = static_cast<char>('A' + pc::dos_get_drive());
     link_send_byte(current);
     const int answer = link_receive_byte();
-    if (answer == ESC) return 0;
+    if (answer == ESC) {
+        // The ESC that cancels may be a fresh request's (its "?" and letter
+        // right behind it): a requester that gave this tree up long ago
+        // asks anew, and is served next.
+        fresh_request_at(ESC);
+        return 0;
+    }
     const char letter = upper_case(answer);
     const bool ready = letter == current || (letter >= 'A' && letter <= 'Z' && drive_ready(letter));
     const char drive_name[3] = {letter, ':', '\0'};
@@ -54,11 +62,15 @@ int serve_get_tree(const TreeSource& source) {
 }
 
 // The current drive is awaited 55 ticks, the answer to the choice without
-// limit.
+// limit. The probe may go first: the drive letter is its defined answer.
 RequestResult request_get_tree(DriveChoice choose, const void* context, ListingReceiver receive) {
+    probe_before_request();
     link_send_text(CMD_GET_TREE);
     const int current = link_wait_any();
-    if (current < 0) return request_silent();
+    if (current < 0) {
+        probe_went_unanswered();
+        return request_silent();
+    }
     const int letter = choose(static_cast<char>(current), context);
     if (letter == ESC) {
         link_send_byte(ESC);

@@ -25,6 +25,16 @@ constexpr const char* CMD_COPY_ON_REMOTE = "\x1b?e";
 constexpr const char* CMD_ERASE_FILE = "\x1b?f";
 constexpr const char* CMD_PUT_FILE = "\x1b?g";
 
+// Between two Zanthirs. The probe, which a peer of the design ignores and
+// another Zanthir answers (link/probe_answer.h); and the checked requests,
+// each with the envelope of the plain request of its kind, the file's
+// content crossing as a checked stream (protocol/checked_streams.h).
+constexpr const char* CMD_PROBE = "\x1b?Z";
+constexpr const char* CMD_GET_FILE_CHECKED = "\x1b?H";
+constexpr const char* CMD_PUT_FILE_CHECKED = "\x1b?h";
+constexpr const char* CMD_GET_PRINT_DATA_CHECKED = "\x1b?i";
+constexpr const char* CMD_PRINT_DATA_CHECKED = "\x1b?j";
+
 // Markers.
 constexpr const char* kEndOfDataMarker = "\x16\x1a";    // SYN SUB
 constexpr const char* kTrailerMarker = "\x16\x1a\x1a";  // SYN SUB SUB

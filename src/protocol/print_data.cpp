@@ -5,8 +5,10 @@
 #include "pc/pc.h"
 #include "printer/printer.h"
 #include "protocol/block_streams.h"
+#include "protocol/checked_streams.h"
 #include "protocol/file_exchanges.h"
 #include "protocol/link_commands.h"
+#include "protocol/peer_probe.h"
 #include "protocol/request_handlers.h"
 #include "protocol/request_report.h"
 #include "protocol/requests.h"
@@ -18,22 +20,25 @@ constexpr int kFormFeed = 0x0C;
 RequestResult request_print_data(const char* local_source) {
     const int file = pc::dos_open(local_source, pc::kOpenRead);
     if (file < 0) return request_given_up(Reason::kSourceUnreadable);
-    link_send_text(CMD_PRINT_DATA);
-    link_receive_byte();
-    const int streamed = send_blocks_untimed(file);
+    const bool checked = open_request(CMD_PRINT_DATA_CHECKED, CMD_PRINT_DATA);
+    const int streamed = checked ? send_checked_untimed(file) : send_blocks_untimed(file);
     link_send_text(kEndOfDataMarker);
     pc::dos_close(file);
     link_send_text(kTrailerMarker);
     link_send_crlf();
     link_receive_byte();  // the remote has printed
+    if (streamed == kStreamCancelled) return request_given_up(Reason::kCancelled);
     return streamed == kStreamGivenUp ? request_given_up(Reason::kStreamGivenUp) : request_done();
 }
 
+namespace {
+
 // What was printed stays printed when the requester falls silent; the
-// form feed of a finished file is left out.
-int serve_print_data() {
+// form feed of a finished file is left out. The plain and the checked
+// print differ only in the stream.
+int serve_print(bool checked) {
     link_send_byte(ACK);
-    const int stream = serve_blocks_to_printer();
+    const int stream = checked ? serve_checked_to_printer() : serve_blocks_to_printer();
     note_request_bytes(stream_received_total());
     if (stream == kStreamSenderSilent) return -1;
     if (link_skip_line(kControlWaitTicks) < 0) return -1;  // the trailer line
@@ -41,3 +46,8 @@ int serve_print_data() {
     link_send_byte(ACK);
     return 0;
 }
+
+}  // namespace
+
+int serve_print_data() { return serve_print(false); }
+int serve_print_data_checked() { return serve_print(true); }

@@ -6,10 +6,12 @@
 #include "link/uart_driver.h"
 #include "pc/pc.h"
 #include "protocol/block_streams.h"
+#include "protocol/checked_streams.h"
 #include "protocol/file_exchanges.h"
 #include "protocol/link_commands.h"
 #include "protocol/path_line.h"
 #include "protocol/path_text.h"
+#include "protocol/peer_probe.h"
 #include "protocol/request_handlers.h"
 #include "protocol/request_report.h"
 #include "protocol/requests.h"
@@ -31,8 +33,7 @@ RequestResult request_put_file(const char* source_path, const char* target_path)
     const int32_t length = pc::dos_seek(file, 0, pc::kSeekEnd);
     pc::dos_seek(file, 0, pc::kSeekStart);
 
-    link_send_text(CMD_PUT_FILE);
-    link_receive_byte();
+    const bool checked = open_request(CMD_PUT_FILE_CHECKED, CMD_PUT_FILE);
     link_send_line(target_path);
     const int answer = link_wait_control();
     if (answer != ACK) {
@@ -47,9 +48,14 @@ RequestResult request_put_file(const char* source_path, const char* target_path)
     char size[kNameLineSize];
     size_text(static_cast<uint32_t>(length < 0 ? 0 : length), size);
     exchange_report().transfer_began(TransferDirection::kToRemote, name, size);
-    const int streamed = send_blocks_shown(file);
+    const int streamed = checked ? send_checked_shown(file) : send_blocks_shown(file);
     // A remote that fell silent is not waited for any longer.
     if (finish_sent_file(file) < 0) return request_silent(Reason::kNotWhole);
+    // A cancelled transfer left nothing there to erase.
+    if (streamed == kStreamCancelled) {
+        link_receive_byte();  // the remote's final ACK
+        return request_given_up(Reason::kCancelled);
+    }
     // The remote keeps the blocks it accepted of a stream that was given
     // up; erasing them is part of the same batch.
     if (streamed == kStreamGivenUp) {
@@ -60,7 +66,10 @@ RequestResult request_put_file(const char* source_path, const char* target_path)
     return request_done();
 }
 
-int serve_put_file() {
+namespace {
+
+// The plain and the checked put differ only in the stream.
+int serve_put(bool checked) {
     link_send_byte(ACK);
     char path[kLineBufferSize];
     const PathLine got = receive_path_line(path);
@@ -77,7 +86,7 @@ int serve_put_file() {
     pacing_delay();
     link_send_crlf();
     link_send_line(name);
-    const int streamed = serve_blocks_to_file(file);
+    const int streamed = checked ? serve_checked_to_file(file, path) : serve_blocks_to_file(file);
     note_request_bytes(stream_received_total());
     if (streamed == kStreamSenderSilent) {
         pc::dos_close(file);
@@ -96,3 +105,8 @@ int serve_put_file() {
     link_send_byte(ACK);
     return 0;
 }
+
+}  // namespace
+
+int serve_put_file() { return serve_put(false); }
+int serve_put_file_checked() { return serve_put(true); }

@@ -26,12 +26,19 @@ int serve_copy_on_remote();
 // print_file.cpp: print puts one of this machine's files on its printer
 // (nothing when it does not open).
 int serve_print_file(int (*print)(const char* path));
-// put_file.cpp, get_file.cpp: file contents to and from here.
+// put_file.cpp, get_file.cpp: file contents to and from here. The checked
+// forms are the same exchanges with a checked stream for the content.
 int serve_put_file();
+int serve_put_file_checked();
 int serve_get_file();
+int serve_get_file_checked();
 // print_data.cpp, get_print_data.cpp: printing across the link.
 int serve_print_data();
+int serve_print_data_checked();
 int serve_get_print_data();
+int serve_get_print_data_checked();
+// peer_probe.cpp: another Zanthir's probe answered.
+int serve_probe();
 
 // get_tree.cpp, file_lists.cpp: the tree and file list requests, with what
 // they need of the tables of the folder that keeps them.

@@ -4,6 +4,8 @@
 
 #include "link/fresh_request.h"
 #include "link/link_silence.h"
+#include "link/peer_kind.h"
+#include "link/probe_answer.h"
 #include "link/receive_queue.h"
 #include "protocol/busy_window.h"
 #include "protocol/link_commands.h"
@@ -33,10 +35,21 @@ constexpr Letters protocol_letters() {
     table.handlers['e'] = serve_copy_on_remote;
     table.handlers['f'] = serve_erase_file;
     table.handlers['g'] = serve_put_file;
+    table.handlers['Z'] = serve_probe;
+    table.handlers['H'] = serve_get_file_checked;
+    table.handlers['h'] = serve_put_file_checked;
+    table.handlers['i'] = serve_get_print_data_checked;
+    table.handlers['j'] = serve_print_data_checked;
     return table;
 }
 
 Letters letters = protocol_letters();
+
+// The letters only a Zanthir answers: a --plain machine ignores them, as a
+// peer of the design does.
+bool zanthir_letter(int letter) {
+    return letter == 'Z' || letter == 'H' || letter == 'h' || letter == 'i' || letter == 'j';
+}
 
 int serve_letter(int letter) {
     if (!request_letter_served(letter)) return 0;
@@ -55,7 +68,9 @@ void reset_request_handlers() {
 }
 
 // Bytes ahead of a link command can only be dropped: they are taken all at
-// once, so a request behind them is answered at once. Requests that wait
+// once, so a request behind them is answered at once. A byte outside any
+// exchange (the ACK of the other program's exit among them) means the other
+// end may not be what it was; a probe's late answer is only dropped. Requests that wait
 // one behind the other are served in the same pass: going back to the
 // keyboard between them would let the machine, which cannot see the queue,
 // take the looks at the keyboard and the transmitter for idleness and sleep
@@ -64,13 +79,19 @@ void reset_request_handlers() {
 void request_poll() {
     int served = 0;
     for (int taken = 0; taken < kReceiveQueueSize && served < kRequestsPerPass && !queue_empty(); ++taken) {
-        if (queue_get() != ESC) continue;
+        const int byte = queue_get();
+        if (probe_answer_at(byte)) continue;
+        if (byte != ESC) {
+            forget_peer_kind();
+            continue;
+        }
         request_dispatch();
         ++served;
     }
 }
 
 bool request_letter_served(int letter) {
+    if (plain_link() && zanthir_letter(letter)) return false;
     return letter >= 0 && letter < kLetters && letters.handlers[letter] != nullptr;
 }
 
@@ -87,7 +108,7 @@ void request_dispatch() {
     int letter = request_receive_byte();
     while (letter >= 0) {
         if (letter != 'f') forget_given_up_target();  // only the erase right after the put takes it
-        const bool reported = request_letter_served(letter);
+        const bool reported = request_letter_served(letter) && letter != 'Z';
         if (reported) begin_request_report(letter);
         // Serving the quit request ends the program: it is told beforehand.
         if (letter == 'I') end_request_report(false);

@@ -50,6 +50,12 @@ INSTANTIATE_TEST_SUITE_P(
         LogCase{"tree", report('b', "C:", "", 0, RequestOutcome::kDone), "tree C: 0 bytes done"},
         LogCase{"quit", report('I', "", "", 0, RequestOutcome::kDone), "quit - 0 bytes done"},
         LogCase{"unknown", report('z', "", "", 0, RequestOutcome::kDone), "unknown - 0 bytes done"},
+        // The checked requests between two Zanthirs read as the plain ones.
+        LogCase{"put_checked", report('h', "C:/A.TXT", "", 5, RequestOutcome::kDone), "put C:/A.TXT 5 bytes done"},
+        LogCase{"get_checked", report('H', "C:/A.TXT", "", 5, RequestOutcome::kDone), "get C:/A.TXT 5 bytes done"},
+        LogCase{"get_print_checked", report('i', "C:/A.TXT", "", 5, RequestOutcome::kDone),
+                "get-print C:/A.TXT 5 bytes done"},
+        LogCase{"print_checked", report('j', "", "", 5, RequestOutcome::kDone), "print - 5 bytes done"},
         // Control bytes, blanks and backslashes of a received path are written out.
         LogCase{"escaped", report('f', "C:\\A B\x1b[2J", "", 0, RequestOutcome::kDone),
                 "erase C:\\\\A\\x20B\\x1B[2J 0 bytes done"}),

@@ -60,7 +60,7 @@ protected:
     // The drive exchange of CMD_GET_TREE for the other machine's drive C:
     // and its tree, the drive taken with Enter.
     void remote_tree(const std::vector<std::vector<std::string>>& entries = kRootAndDos) {
-        peer().expect(bytes("\x1b?b")).reply(one('C')).expect(one('C')).reply(one(kAck)).expect(one(kAck));
+        peer().expect(probed(bytes("\x1b?b"))).reply(one('C')).expect(one('C')).reply(one(kAck)).expect(one(kAck));
         peer_sends_tree(peer(), entries);
         drive_c();
     }
@@ -75,7 +75,7 @@ protected:
         peer_sends_files(peer(), files);
     }
 
-    void batch_begin() { peer().expect(bytes("\x1b?A")).reply(one(kAck)); }
+    void batch_begin() { peer().expect(probed(bytes("\x1b?A"))).reply(one(kAck)); }
     void batch_end() { peer().expect(bytes("\x1b?B")).reply(one(kAck)); }
 
     // The command is over: the main menu's page is back.

@@ -230,7 +230,7 @@ TEST_F(RemoteLocate, EscAtTheNameSendsNothing) {
 
 TEST_F(RemoteLocate, SilentRemoteAtTheTreeQuestionEndsTheCommand) {
     locate_name("*.TXT");
-    peer().expect(bytes("\x1b?b"));
+    peer().expect(probed(bytes("\x1b?b")));
     op().when(12, 30, "Remote Not Connected", {test::key('x')});
     locate_remote();
     expect_main_menu();

@@ -66,7 +66,9 @@ TEST_P(CopyUnderNoise, GivenUpToldAndNothingLeftBehind) {
     const Titles& from = c.source_remote ? kSourceRemote : kSourceLocal;
     const Titles& to = c.source_remote ? kTargetLocal : kTargetRemote;
 
-    ASSERT_TRUE(start({}, {}, kHeavyNoise));
+    // --plain: the design's block stream, which this is about (two Zanthirs
+    // would move the file as a checked stream), and the seed's wire.
+    ASSERT_TRUE(start({"--plain"}, {"--plain"}, kHeavyNoise));
     ASSERT_TRUE(local_.choose_item(c.item));
     ASSERT_TRUE(copyprint::drive_c(local_, from.drive));
     ASSERT_TRUE(copyprint::choose_directory(local_, from.tree, "SRC"));

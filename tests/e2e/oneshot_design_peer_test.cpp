@@ -63,14 +63,26 @@ TEST_P(OneShotAgainstDesignPeer, MakesTheMenusExchanges) {
 INSTANTIATE_TEST_SUITE_P(
     E2e, OneShotAgainstDesignPeer,
     ::testing::Values(PeerCase{"ls", {"ls", "C:/DIR02"}, {"O C:/DIR02 C:/DIR02/*.*"}, "F01.TXT"},
+                      // The probe (Z) goes before the first tree request or batch begin;
+                      // this peer ignores it, and nothing more is asked of it.
                       PeerCase{"locate",
                                {"locate", "*.BAT"},
-                               {"b", "A", "Q C: C:/*.BAT", "Q C:/DIR01 C:/DIR01/*.BAT", "Q C:/DIR02 C:/DIR02/*.BAT", "B"},
+                               {"Z", "b", "A", "Q C: C:/*.BAT", "Q C:/DIR01 C:/DIR01/*.BAT", "Q C:/DIR02 C:/DIR02/*.BAT",
+                                "B"},
                                "A.BAT"},
                       // The name is first looked up in the other machine's file list, as a
                       // pattern would be expanded.
                       PeerCase{"rm",
                                {"rm", "C:/DIR02/F01.TXT"},
+                               {"P C:/DIR02 C:/DIR02/F01.TXT", "Z", "A", "f C:/DIR02/F01.TXT", "B"},
+                               ""},
+                      // --plain: the design's exchanges alone.
+                      PeerCase{"locate_plain",
+                               {"locate", "--plain", "*.BAT"},
+                               {"b", "A", "Q C: C:/*.BAT", "Q C:/DIR01 C:/DIR01/*.BAT", "Q C:/DIR02 C:/DIR02/*.BAT", "B"},
+                               "A.BAT"},
+                      PeerCase{"rm_plain",
+                               {"rm", "C:/DIR02/F01.TXT", "--plain"},
                                {"P C:/DIR02 C:/DIR02/F01.TXT", "A", "f C:/DIR02/F01.TXT", "B"},
                                ""}),
     [](const auto& info) { return std::string(info.param.name); });

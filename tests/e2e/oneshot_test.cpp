@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -169,6 +170,61 @@ TEST_P(OneShotTest, PutsLocalFilesIntoARemoteDirectory) {
     EXPECT_EQ(remote_.contents("DOCS/LONGNA~1.TEX"), "two");
     r = zanthir({"put", local_.host_path("nothing"), "C:/DOCS"});
     EXPECT_EQ(r.status, 2);
+}
+
+// The bytes the one-shot command sent, as hex without spaces, from its
+// wire trace.
+std::string sent_hex(const std::string& trace) {
+    std::string hex;
+    const std::string text = test::read_host_file(trace);
+    size_t at = 0;
+    for (size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+        const std::string line = text.substr(at, end - at);
+        if (line.size() > 23 && line.compare(13, 10, " COM1 out ") == 0) hex += line.substr(23, 48);
+    }
+    std::string squeezed;
+    for (char c : hex) {
+        if (c != ' ') squeezed.push_back(c);
+    }
+    return squeezed;
+}
+
+bool sent_bytes(const std::string& hex, const std::string& wanted) {
+    for (size_t at = hex.find(wanted); at != std::string::npos; at = hex.find(wanted, at + 1)) {
+        if (at % 2 == 0) return true;
+    }
+    return false;
+}
+
+// The other machine is a Zanthir: put and get go as checked requests after
+// the probe; with --plain as the plain ones, and no probe goes out.
+TEST_P(OneShotTest, CheckedRequestsToAnotherZanthirAndPlainOnesWithPlain) {
+    local_.file("one.txt", "one");
+    struct Run {
+        std::vector<std::string> words;
+        const char* request;  // hex
+    };
+    const test::DriveDir scratch;  // the trace, outside both drives
+    const std::string trace = scratch.host_path("oneshot.trace");
+    const std::vector<Run> runs = {
+        {{"put", local_.host_path("one.txt"), "C:/DOCS"}, "1B3F68"},
+        {{"get", "C:/DOCS/A.TXT", local_.path()}, "1B3F48"},
+        {{"put", "--plain", local_.host_path("one.txt"), "C:/DOCS"}, "1B3F67"},
+        {{"get", "--plain", "C:/DOCS/A.TXT", local_.path()}, "1B3F47"},
+    };
+    for (const Run& run : runs) {
+        std::remove(trace.c_str());
+        std::vector<std::string> words = run.words;
+        words.insert(words.end(), {"--trace", trace});
+        const Ran r = zanthir(words);
+        EXPECT_EQ(r.status, 0) << r.err;
+        const std::string sent = sent_hex(trace);
+        const bool plain = run.words[1] == "--plain";
+        EXPECT_TRUE(sent_bytes(sent, run.request)) << run.words[0] << (plain ? " --plain: " : ": ") << sent;
+        EXPECT_EQ(sent_bytes(sent, "1B3F5A"), !plain) << "the probe: " << sent;
+    }
+    EXPECT_EQ(remote_.contents("DOCS/ONE.TXT"), "one");
+    EXPECT_EQ(local_.contents("A.TXT"), "first file\n");
 }
 
 struct CommandCase {

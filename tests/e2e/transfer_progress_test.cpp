@@ -67,7 +67,9 @@ TEST_P(TransferProgress, CountMovesWhileTheOneBlockCrosses) {
     const Titles& from = c.source_remote ? copyprint::kSourceRemote : copyprint::kSourceLocal;
     const Titles& to = c.source_remote ? copyprint::kTargetLocal : copyprint::kTargetRemote;
 
-    ASSERT_TRUE(start());
+    // --plain: the design's block stream, which this is about (two Zanthirs
+    // would move the file as a checked stream).
+    ASSERT_TRUE(start({"--plain"}, {"--plain"}));
     ASSERT_TRUE(local_.choose_item(c.item));
     ASSERT_TRUE(copyprint::drive_c(local_, from.drive));
     ASSERT_TRUE(copyprint::choose_directory(local_, from.tree, "SRC"));

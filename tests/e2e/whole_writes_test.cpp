@@ -243,7 +243,8 @@ TEST_F(RequestedWhole, DirectoryRemoteShowsTheTreeAndTheFileList) {
     ASSERT_TRUE(first_tree_page());
     ASSERT_TRUE(choose_last_directory());
     ASSERT_TRUE(dir30_listed());
-    EXPECT_EQ(requests(2), (std::vector<std::string>{"b", "O C:/DIR30 C:/DIR30/*.*"}));
+    // The probe first, which this peer of the design ignores.
+    EXPECT_EQ(requests(3), (std::vector<std::string>{"Z", "b", "O C:/DIR30 C:/DIR30/*.*"}));
     zanthir_.key(Key::kEsc);
     EXPECT_TRUE(zanthir_.at_main_menu(10));
 }
@@ -257,7 +258,7 @@ TEST_F(RequestedWhole, LocateRemoteSearchesEveryDirectory) {
     ASSERT_TRUE(zanthir_.wait_for_text(24, 25, "Press <ANY KEY> for Main Menu")) << zanthir_.dump();
     EXPECT_EQ(zanthir_.text(2, 5, 17), "C:/DIR07/   A.BAT");
     EXPECT_EQ(zanthir_.text(3, 5, 17), "C:/DIR30/   B.BAT");
-    std::vector<std::string> expected = {"b", "A", "Q C: C:/*.BAT"};
+    std::vector<std::string> expected = {"Z", "b", "A", "Q C: C:/*.BAT"};
     for (int i = 1; i <= 30; ++i) {
         char dir[16];
         std::snprintf(dir, sizeof dir, "C:/DIR%02d", i);
@@ -280,7 +281,7 @@ TEST_F(RequestedWhole, EraseRemoteErasesTheTaggedFiles) {
         zanthir_.key(name == "F01.TXT" || name == "F03.TXT" ? Key::kEnter : Key::kDown);
     }
     zanthir_.type("d");
-    EXPECT_EQ(requests(6), (std::vector<std::string>{"b", "P C:/DIR30 C:/DIR30/*.*", "A", "f C:/DIR30/F01.TXT",
+    EXPECT_EQ(requests(7), (std::vector<std::string>{"Z", "b", "P C:/DIR30 C:/DIR30/*.*", "A", "f C:/DIR30/F01.TXT",
                                                      "f C:/DIR30/F03.TXT", "B"}));
     ASSERT_TRUE(first_tree_page()) << "back at the tree";
     zanthir_.key(Key::kEsc);

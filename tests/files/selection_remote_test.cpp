@@ -21,7 +21,8 @@ using test::Bytes;
 using test::bytes;
 using exchangetest::operator+;
 
-const Bytes kGetTree = bytes("\x1b?b");
+// The probe first: the peer of the design ignores it.
+const Bytes kGetTree = bytes("\x1b?Z\x1b?b");
 
 class RemoteSelection : public SelectionTest {
 protected:
@@ -50,7 +51,7 @@ TEST_F(RemoteSelection, EscAtThePromptSendsExactlyOneEsc) {
     at_prompt('D', {pc::kKeyEsc});
     EXPECT_EQ(select_target_remote(), -1);
     EXPECT_EQ(screen_text(11, 29, 23), " TARGET - Remote Drive ");  // (81 - 23) / 2
-    EXPECT_EQ(test::hex(peer().sent()), "1B 3F 62 1B");
+    EXPECT_EQ(test::hex(peer().sent()), "1B 3F 5A 1B 3F 62 1B");
     expect_in_step();
 }
 
@@ -84,7 +85,7 @@ TEST_F(RemoteSelection, NakForTheLetterSaysDriveNotReady) {
     op().when(13, 22, "Drive Not Ready - Press <Any Key> -", {test::key(' ')});
     EXPECT_EQ(select_target_remote(), -1);
     EXPECT_FALSE(command_screen_entered()) << "the main menu is back";
-    EXPECT_EQ(test::hex(peer().sent()), "1B 3F 62 51") << "nothing after the letter";
+    EXPECT_EQ(test::hex(peer().sent()), "1B 3F 5A 1B 3F 62 51") << "nothing after the letter";
     expect_in_step();
 }
 
@@ -96,7 +97,7 @@ TEST_F(RemoteSelection, NoAnswerWithin55TicksIsRemoteNotConnected) {
     const uint32_t waited = pc::bios_ticks() - before;
     EXPECT_GE(waited, 55u);
     EXPECT_LE(waited, 60u) << "the presence test's 55 ticks, not a longer wait";
-    EXPECT_EQ(test::hex(peer().sent()), "1B 3F 62");
+    EXPECT_EQ(test::hex(peer().sent()), "1B 3F 5A 1B 3F 62");
     expect_in_step();
 }
 

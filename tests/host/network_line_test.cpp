@@ -201,15 +201,21 @@ TEST_F(NetworkLine, PortStaysHeldWhileConnectedAndTheNextCallerReachesThisLine) 
 // The listening end goes away and comes back: the caller's line is idle
 // meanwhile and connects again by itself.
 TEST_F(NetworkLine, CallerConnectsAgainWhenTheListenerComesBack) {
+    EXPECT_TRUE(caller_->carrier());
+    const uint32_t changes = caller_->carrier_changes();
     listener_.reset();
     caller_->transmit(0x41);  // may still leave before the end is seen
     EXPECT_EQ(caller_->receive(), -1);
     EXPECT_FALSE(caller_->connected()) << "the closed connection is a line gone away";
+    EXPECT_FALSE(caller_->carrier()) << "the modem lines say so";
+    EXPECT_EQ(caller_->carrier_changes(), changes + 1);
     EXPECT_EQ(caller_->wait_handle(), -1) << "an idle line gives no handle to wake on";
     caller_->transmit(0x42);  // vanishes, without blocking
 
     listener_ = open_line("listen:" + port_);
     ASSERT_TRUE(connected({listener_.get(), caller_.get()}));
+    EXPECT_TRUE(caller_->carrier());
+    EXPECT_EQ(caller_->carrier_changes(), changes + 2) << "another connection: the other end may be another program";
     transmit_bytes(*caller_, {0x10, 0x20});
     EXPECT_EQ(receive_bytes(*listener_, 2), (Bytes{0x10, 0x20}));
 }

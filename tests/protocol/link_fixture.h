@@ -44,6 +44,7 @@ protected:
     // C: is c_, or the host directory given.
     void start(const std::string& c_directory = "", bool monochrome = false) {
         pc_.reset();
+        peer_known_ = false;
         drives_ = std::make_unique<host::Drives>();
         std::string error;
         ASSERT_EQ(drives_->map('C', c_directory.empty() ? c_.path() : c_directory, &error), 0) << error;
@@ -59,6 +60,17 @@ protected:
     }
 
     test::ScriptedLine& peer() { return pc_->line(); }
+
+    // The request as this program sends it to a peer of the design: the
+    // probe goes first before the first batch begin or tree request while
+    // the other machine is not known (from the test's start, or after
+    // forget_probe), and that peer's answer, which ignores it, makes it known.
+    Bytes probed(const Bytes& request) {
+        if (peer_known_) return request;
+        peer_known_ = true;
+        return bytes(CMD_PROBE) + request;
+    }
+    void forget_probe() { peer_known_ = false; }
 
     // Lets the machine take what the peer has sent so far into its queue.
     void deliver() {
@@ -93,6 +105,7 @@ protected:
         return static_cast<uint32_t>(date) << 16 | time;
     }
 
+    bool peer_known_ = false;
     test::DriveDir c_;
     std::unique_ptr<host::Drives> drives_;
     std::unique_ptr<test::FakePc> pc_;

@@ -57,7 +57,7 @@ TEST_P(IgnoredRequests, ConsumedSilentlyThenNextCommandServed) {
 INSTANTIATE_TEST_SUITE_P(
     Server, IgnoredRequests,
     ::testing::Values(Ignored{"unknown_letter", bytes("\x1b?z")},
-                      Ignored{"letter_case_matters", bytes("\x1b?i")},
+                      Ignored{"letter_case_matters", bytes("\x1b?n")},
                       Ignored{"esc_then_other_byte", bytes("\x1bX")},
                       Ignored{"esc_then_letter_without_question_mark", bytes("\x1b" "A")},
                       Ignored{"stray_bytes", bytes("\x06\x15hello\r\n")}),

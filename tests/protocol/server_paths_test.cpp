@@ -62,6 +62,20 @@ INSTANTIATE_TEST_SUITE_P(
                   [](test::ScriptedLine& p) {
                       path_then(p, "C:/../SECRET.TXT", one(ACK) + Bytes{SYN, SUB} + kTrailerLine);
                   }},
+        // The checked requests take their paths as the plain ones do.
+        ClimbCase{"put_new_file_checked", bytes("\x1b?h"),
+                  [](test::ScriptedLine& p) { path_then(p, "C:/../NEW.TXT", one(NAK)); }},
+        ClimbCase{"put_over_file_checked", bytes("\x1b?h"),
+                  [](test::ScriptedLine& p) { path_then(p, "C:\\..\\SECRET.TXT", one(NAK)); }},
+        ClimbCase{"get_file_checked", bytes("\x1b?H"),
+                  [](test::ScriptedLine& p) {
+                      path_then(p, "C:/DIR/../../SECRET.TXT", one(ACK) + line("C:/DIR/../../SECRET.TXT"));
+                      p.reply(one(ACK)).expect(Bytes{SYN, SUB} + bytes("\x16\x1a\x1a\x16\x1a\x1a\r\n"));
+                  }},
+        ClimbCase{"get_print_data_checked", bytes("\x1b?i"),
+                  [](test::ScriptedLine& p) {
+                      path_then(p, "C:/../SECRET.TXT", one(ACK) + Bytes{SYN, SUB} + kTrailerLine);
+                  }},
         ClimbCase{"print_file", bytes("\x1b?d") + line("../SECRET.TXT"),
                   [](test::ScriptedLine& p) { p.expect(one(ACK) + kTrailerLine); }},
         ClimbCase{"copy_from_outside", bytes("\x1b?e") + line("C:/../SECRET.TXT"),

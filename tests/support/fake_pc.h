@@ -74,6 +74,14 @@ public:
     // which lines an idle machine would wake on.
     int wait_handle() const override { return wait_handle_; }
     void set_wait_handle(int handle) { wait_handle_ = handle; }
+    // The other end goes away (false) or comes back (true), as the modem
+    // status lines tell it.
+    bool carrier() const override { return carrier_; }
+    uint32_t carrier_changes() const override { return carrier_changes_; }
+    void set_carrier(bool up) {
+        if (up != carrier_) ++carrier_changes_;
+        carrier_ = up;
+    }
 
     const Bytes& sent() const { return sent_; }
     void clear_sent() { sent_.clear(); }
@@ -105,6 +113,8 @@ private:
     uint16_t divisor_ = 12;
     std::vector<uint16_t> divisors_;
     int wait_handle_ = -1;
+    bool carrier_ = true;
+    uint32_t carrier_changes_ = 0;
     VirtualClock* clock_ = nullptr;
 };
 
