@@ -77,6 +77,8 @@ bool judge(const RequestResult& got, const char* what) {
     case Reason::kStreamGivenUp: why = "the blocks did not get through; nothing was kept"; break;
     case Reason::kNotWhole: why = "did not arrive whole; nothing was kept"; break;
     case Reason::kListingBrokenOff: why = "the listing broke off"; break;
+    // This front end never cancels: the other machine's operator did.
+    case Reason::kCancelled: why = "cancelled on the other machine; nothing was kept"; break;
     default: break;
     }
     fail(kExitFailed, what, why);
