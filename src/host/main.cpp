@@ -33,10 +33,16 @@
 #include "host/terminal_console.h"
 #include "host/terminator.h"
 #include "host/wire_trace.h"
+#include "host/zstd_codec.h"
+#include "link/block_codec.h"
 #include "link/peer_kind.h"
 #include "pc/machine.h"
 
 namespace {
+
+// What this program compresses blocks with when the other machine is a
+// Zanthir too.
+constexpr BlockCodec kZstdCodec = {host::zstd_compress, host::zstd_expand};
 
 int fail(const std::string& reason) {
     std::fprintf(stderr, "zanthir: %s\nTry 'zanthir --help'.\n", reason.c_str());
@@ -108,7 +114,8 @@ int prepare_host(const host::HostOptions& options, HostParts& parts) {
     return 0;
 }
 
-// The machine joined to the host parts, installed for the program.
+// The machine joined to the host parts, installed for the program, with
+// the block codec.
 void install_machine(HostParts& host_parts, pc::Console& console, pc::Speaker& speaker, bool monochrome) {
     pc::Machine::Parts parts;
     parts.clock = &host_parts.clock;
@@ -125,6 +132,7 @@ void install_machine(HostParts& host_parts, pc::Console& console, pc::Speaker& s
     // Lives as long as the process, as the program that runs on it.
     static pc::Machine machine(parts);
     pc::install_machine(&machine);
+    install_block_codec(&kZstdCodec);
 
     // The job in progress ends when the program ends (not from a signal
     // handler, where the bytes written so far simply stay). Registered only

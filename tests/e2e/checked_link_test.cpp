@@ -1,8 +1,9 @@
 // The checked stream end to end: two processes, each a virtual PC with the
 // real serial backend and the UART driver on one end of the virtual cable,
 // one sending a file and the other receiving it, on a clean cable and on
-// one that flips bits both ways. The file arrives intact, both sides end
-// done.
+// one that flips bits both ways, with the program's own codec (random data
+// goes raw, the sources compressed). The file arrives intact, both sides
+// end done.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
@@ -79,10 +82,29 @@ std::vector<char> random_file(size_t n, uint64_t seed) {
     return out;
 }
 
+// The first n bytes of the sources under src/, in name order: text that
+// goes compressed.
+std::vector<char> source_text(size_t n) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(std::filesystem::path(ZANTHIR_SOURCE_DIR) / "src")) {
+        if (entry.is_regular_file()) files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    std::vector<char> out;
+    for (const auto& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        out.insert(out.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (out.size() >= n) break;
+    }
+    out.resize(n);
+    return out;
+}
+
 struct LineCase {
     const char* name;
     const char* noise;
     size_t bytes;
+    bool text = false;
 };
 
 class CheckedLink : public ::testing::TestWithParam<LineCase> {};
@@ -95,7 +117,7 @@ TEST_P(CheckedLink, AFileCrossesIntactAndBothSidesEndDone) {
     ASSERT_EQ(cable.start(options), 0) << cable.error_text();
     const std::string source = cable.folder() + "/source.bin";
     const std::string target = cable.folder() + "/target.bin";
-    const std::vector<char> data = random_file(c.bytes, 5);
+    const std::vector<char> data = c.text ? source_text(c.bytes) : random_file(c.bytes, 5);
     std::ofstream(source, std::ios::binary).write(data.data(), static_cast<std::streamsize>(data.size()));
 
     CheckedPeer receiver;
@@ -113,7 +135,9 @@ TEST_P(CheckedLink, AFileCrossesIntactAndBothSidesEndDone) {
 
 INSTANTIATE_TEST_SUITE_P(Lines, CheckedLink,
                          ::testing::Values(LineCase{"Clean", nullptr, 60000}, LineCase{"OneIn10To5", "1e-5", 60000},
-                                           LineCase{"OneIn10To4", "1e-4", 20000}),
+                                           LineCase{"OneIn10To4", "1e-4", 20000},
+                                           LineCase{"TextClean", nullptr, 60000, true},
+                                           LineCase{"TextOneIn10To5", "1e-5", 60000, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -53,9 +53,12 @@ private:
 };
 
 // Bytes that mean something to the link: control bytes, the command
-// letters, the pause mark.
-const uint8_t kTelling[] = {0x1B, '?',  'A',  'B',  'F',  'G',  'N',  'O',  'P',  'Q',  'a',  'b',  'c', 'd',
-                            'e',  'f',  'g',  0x01, 0x06, 0x07, 0x0A, 0x0D, 0x15, 0x16, 0x1A, 0xFE, 0x00, 0xFF};
+// letters (the probe and the checked requests among them), the checked
+// stream's packet kinds and the items of its inputs, the pause mark.
+const uint8_t kTelling[] = {0x1B, '?',  'A',  'B',  'C',  'D',  'E',  'F',  'G',  'H',  'N',  'O',  'P',
+                            'Q',  'R',  'S',  'T',  'W',  'X',  'Z',  'a',  'b',  'c',  'd',  'e',  'f',
+                            'g',  'h',  'i',  'j',  '1',  0x01, 0x06, 0x07, 0x0A, 0x0D, 0x15, 0x16, 0x1A,
+                            0xFE, 0x00, 0xFF};
 
 Input mutate(const std::vector<Input>& seeds, Random& random) {
     Input input = seeds[random.below(seeds.size())];
@@ -111,6 +114,18 @@ TEST(Fuzz, RequestServerSeedsAndMutations) {
 
 TEST(Fuzz, ListingReceiverSeedsAndMutations) {
     run("listing_receiver", fuzz::listing_receiver_one_input);
+}
+
+TEST(Fuzz, BlockExpanderSeedsAndMutations) {
+    run("block_expander", fuzz::block_expander_one_input);
+}
+
+TEST(Fuzz, CheckedReceiverSeedsAndMutations) {
+    run("checked_receiver", fuzz::checked_receiver_one_input);
+}
+
+TEST(Fuzz, CheckedSenderSeedsAndMutations) {
+    run("checked_sender", fuzz::checked_sender_one_input);
 }
 
 }  // namespace

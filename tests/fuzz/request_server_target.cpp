@@ -8,6 +8,8 @@
 #include "fuzz/fuzz_feed.h"
 #include "fuzz/fuzz_targets.h"
 #include "host/drives.h"
+#include "host/zstd_codec.h"
+#include "link/block_codec.h"
 #include "link/receive_queue.h"
 #include "link/uart_driver.h"
 #include "pc/pc.h"
@@ -52,6 +54,10 @@ struct Server {
         test::FakePcOptions options;
         options.dos = &drives.dos();
         pc = std::make_unique<test::FakePc>(options);
+        // The codec the program installs: a checked request's compressed
+        // frames are expanded as the program expands them.
+        static const BlockCodec codec{host::zstd_compress, host::zstd_expand};
+        install_block_codec(&codec);
         reset_settings();
         init_colour_scheme();
         enter_program_screen();

@@ -18,6 +18,8 @@
 #include "frame/settings.h"
 #include "host/clock.h"
 #include "host/port_lines.h"
+#include "host/zstd_codec.h"
+#include "link/block_codec.h"
 #include "link/checked_stream.h"
 #include "link/checked_uart_line.h"
 #include "link/link_settings.h"
@@ -88,7 +90,9 @@ int main(int argc, char** argv) {
 
     const auto divisor = static_cast<int16_t>(argc > 4 ? std::atoi(argv[4]) : 1);
     const int16_t method = argc > 5 && std::strcmp(argv[5], "sync") == 0 ? kMethodSync : kMethodNoSync;
-    const CheckedSettings own{divisor, method, nullptr};
+    // The codec the program installs.
+    static const BlockCodec codec{host::zstd_compress, host::zstd_expand};
+    const CheckedSettings own{divisor, method, &codec};
     UartCheckedLine uart_line;
     int result = 0;
     uint32_t held = 0;

@@ -44,6 +44,8 @@
 #include "host/port_lines.h"
 #include "host/terminal_console.h"
 #include "host/terminator.h"
+#include "host/zstd_codec.h"
+#include "link/block_codec.h"
 #include "link/pacing.h"
 #include "link/uart_driver.h"
 #include "pc/machine.h"
@@ -280,6 +282,9 @@ int main(int argc, char** argv) {
     parts.monochrome = console ? console->monochrome() : false;
     pc::Machine machine(parts);
     pc::install_machine(&machine);
+    // Compresses as the program does, when the other machine is a Zanthir.
+    static const BlockCodec codec = {host::zstd_compress, host::zstd_expand};
+    install_block_codec(&codec);
 
     // The start-up of the program, without its settings file and menu.
     static uint16_t date_time[2];
