@@ -14,64 +14,18 @@
 
 #include "bench_basics.h"
 #include "cable_start.h"
+#include "oneshot_runs.h"
 #include "zmodem_runs.h"
 
 namespace {
 
 constexpr double kLineBytesPerSecond = 11520.0;
 
-pid_t spawn(const std::vector<std::string>& argv) {
-    const pid_t pid = fork();
-    if (pid != 0) return pid;
-    const int null = open("/dev/null", O_RDWR);
-    dup2(null, 0);
-    dup2(null, 1);
-    dup2(null, 2);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
-}
-
-int wait_status(pid_t pid) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// The serving zanthir's settings file (fastest speed, No Sync) and the
-// files to send, in a fresh folder.
+// A fresh folder for the files to send or receive.
 std::string folder(const std::string& base, const std::string& name) {
     const std::string path = base + "/" + name;
     mkdir(path.c_str(), 0755);
     return path;
-}
-
-struct Result {
-    bool ok = false;
-    double seconds = 0;
-};
-
-Result zanthir_put(const std::string& a, const std::string& b, const std::string& source, const std::string& target,
-                   const std::vector<std::string>& names) {
-    bench::write_file(target + "/ZANTHIR.DAT", bench::settings_file());
-    const pid_t server = spawn({ZANTHIR_BIN, "serve", "-q", "--com1", a, "--drive", "C=" + target});
-    usleep(500000);  // the server opens its port
-    std::vector<std::string> put = {ZANTHIR_BIN, "put", "-q", "--com1", b};
-    for (const std::string& n : names) put.push_back(source + "/" + n);
-    put.push_back("C:/");
-    Result r;
-    const double start = bench::now();
-    const int status = wait_status(spawn(put));
-    r.seconds = bench::now() - start;
-    kill(server, SIGTERM);
-    wait_status(server);
-    r.ok = status == 0;
-    for (const std::string& n : names) {
-        if (bench::read_file(target + "/" + n) != bench::read_file(source + "/" + n)) r.ok = false;
-    }
-    return r;
 }
 
 void run(const char* title, const std::string& base, const std::vector<std::string>& names, size_t size) {
@@ -84,7 +38,7 @@ void run(const char* title, const std::string& base, const std::vector<std::stri
         std::printf("%s: the cable did not start\n", title);
         return;
     }
-    const Result z = zanthir_put(a, b, source, folder(base, std::string(title) + "-zanthir"), names);
+    const bench::Measure z = bench::put_to_serve(a, b, source, folder(base, std::string(title) + "-zanthir"), names);
     const bench::Measure m = bench::zmodem(a, b, source, folder(base, std::string(title) + "-zmodem"), names);
     kill(cable, SIGTERM);
     waitpid(cable, nullptr, 0);
@@ -106,7 +60,11 @@ int main() {
     char base[] = "/tmp/zanthir-bench-oneshot-XXXXXX";
     if (!mkdtemp(base)) return 1;
     std::vector<std::string> small;
-    for (int i = 0; i < 50; ++i) small.push_back("F" + std::to_string(i) + ".BIN");
+    for (int i = 0; i < 50; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "F%d.BIN", i);
+        small.push_back(name);
+    }
     run("50x1KiB", base, small, 1024);
     run("1x1MiB", base, {"ONE.BIN"}, 1 << 20);
     std::string cleanup = std::string("rm -rf '") + base + "'";

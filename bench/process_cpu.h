@@ -34,12 +34,3 @@ inline double cpu_seconds(pid_t pid) {
     const long ticks = process_cpu_ticks(pid);
     return ticks < 0 ? 0 : static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
-
-// Waits for a child to end; its status in *status and the CPU seconds it
-// used in all.
-inline double reaped_cpu(pid_t pid, int* status) {
-    rusage usage{};
-    wait4(pid, status, 0, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}

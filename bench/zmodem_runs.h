@@ -4,6 +4,8 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,11 +47,26 @@ inline pid_t start_on_line(const std::string& port, const std::string& directory
     _exit(127);
 }
 
+// Whether every named file has arrived in target_dir whole: the size and
+// modification time of the one in source_dir (the receiver sets the time
+// once it has closed the file).
+inline bool all_arrived(const std::string& source_dir, const std::string& target_dir,
+                        const std::vector<std::string>& names) {
+    for (const std::string& n : names) {
+        struct stat s {}, t {};
+        if (stat((source_dir + "/" + n).c_str(), &s) != 0 || stat((target_dir + "/" + n).c_str(), &t) != 0) return false;
+        if (s.st_size != t.st_size || s.st_mtime != t.st_mtime) return false;
+    }
+    return true;
+}
+
 // The named files of source_dir sent from cable end b in one batch and
-// received at end a into target_dir. The transfer is over when the
-// receiver has ended: it has every file and has said so. (The sender may
-// linger a while over the protocol's closing words.) Ok when the receiver
-// succeeded and every file arrived whole.
+// received at end a into target_dir. The transfer is over when every file
+// has arrived whole (or, failing that, when the receiver has ended): the
+// closing words that follow cost a round trip, except when the sender, as
+// it ends, drops its last word unread from the line and the receiver waits
+// three times ten seconds for it. Ok when the receiver succeeded and every
+// file arrived whole.
 inline Measure zmodem(const std::string& a, const std::string& b, const std::string& source_dir,
                       const std::string& target_dir, const std::vector<std::string>& names) {
     Measure m;
@@ -62,8 +79,15 @@ inline Measure zmodem(const std::string& a, const std::string& b, const std::str
     usleep(100000);
     const pid_t receiver = start_on_line(a, target_dir, {"rz", "-b", "-y", "-q"});
     int receiver_status = -1, sender_status = -1;
-    m.receiver_cpu = reaped_cpu(receiver, &receiver_status);
-    m.seconds = now() - start;
+    double arrived = 0;
+    rusage usage{};
+    while (wait4(receiver, &receiver_status, WNOHANG, &usage) == 0) {
+        if (arrived == 0 && all_arrived(source_dir, target_dir, names)) arrived = now();
+        usleep(2000);
+    }
+    m.receiver_cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    m.seconds = (arrived > 0 ? arrived : now()) - start;
     // The sender's CPU over the same time, then it is given its moment.
     m.sender_cpu = cpu_seconds(sender);
     for (int i = 0; i < 100 && waitpid(sender, &sender_status, WNOHANG) == 0; ++i) usleep(100000);
