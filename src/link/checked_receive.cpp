@@ -57,6 +57,7 @@ struct Receiver {
     uint8_t answer[13] = {};
     uint8_t verdict = 0xFF;  // the sender's finish, once it came
     uint8_t round = 0;       // the round of the start taken up last
+    bool told = false;       // a status went in this round
 
     void report(TransferState s) {
         if (progress != nullptr) progress->state(s);
@@ -69,6 +70,7 @@ void send_status(Receiver& r) {
     put32(header + 4, r.crc);
     header[8] = r.state;
     send_record(r.line, kStatus, header);
+    r.told = true;
 }
 
 // The round's ready, at the transfer speed: where the data are to begin.
@@ -296,8 +298,13 @@ Phase run_round(Receiver& r, const Packet& start) {
     r.round = start.header[0];
     send_ready(r);
     r.report(TransferState::kReceiving);
+    r.told = false;
     const Phase phase = take_frames(r);
     r.line.command_speed();
+    // A status told at the transfer speed is told again at command speed:
+    // the sender awaits it before it speaks, since this side may have
+    // changed speed only a margin after it.
+    if (r.told) send_status(r);
     r.report(TransferState::kWaitingForRemote);
     return phase;
 }

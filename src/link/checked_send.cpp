@@ -67,6 +67,7 @@ struct Sender {
     uint32_t last_heard = 0;
     int rtt_high = 0;  // the longest recent wait for an acknowledgement
     Status status{};   // the receiver's last status
+    bool status_at_speed = false;  // ... told at the transfer speed, not yet again at command speed
 
     void state(TransferState s) {
         if (progress != nullptr) progress->state(s);
@@ -117,8 +118,31 @@ bool ask(Sender& s, uint8_t kind, const uint8_t* header, uint8_t wanted, int tri
     return false;
 }
 
-void send_finish(Sender& s, uint8_t verdict) {
+// Back at command speed. A receiver that told its status at the transfer
+// speed tells it again once it hears at command speed; until then (a line
+// that cannot tell when the other end read its bytes waits a margin before
+// it changes speed) a record sent to it would be lost. True when the status
+// came again.
+bool back_at_command_speed(Sender& s) {
     s.line.command_speed();
+    if (!s.status_at_speed) return false;
+    s.status_at_speed = false;
+    const uint32_t began = s.now();
+    Packet p;
+    while (s.since(began) <= static_cast<uint32_t>(kBackTicks)) {
+        const ReadOptions o{kBackTicks - static_cast<int>(s.since(began)), true, nullptr, 0, kRecordByteTicks};
+        const int got = read_packet(s.line, o, &p);
+        if (got != kReadPacket) return false;
+        if (p.kind == kStatus) {
+            s.status = Status{get32(p.header), get32(p.header + 4), p.header[8]};
+            return true;
+        }
+    }
+    return false;
+}
+
+void send_finish(Sender& s, uint8_t verdict) {
+    back_at_command_speed(s);
     send_record(s.line, kFinish, &verdict);
 }
 
@@ -213,8 +237,8 @@ bool start_round(Sender& s, uint32_t start) {
 // Back at command speed: the receiver's status, asked for until it comes
 // or the receiver has had every chance to come back from the transfer speed.
 bool query_status(Sender& s) {
-    s.line.command_speed();
     s.state(TransferState::kWaitingForRemote);
+    if (back_at_command_speed(s)) return true;
     const int window = idle_ticks(s.divisor) + line_ticks(4096, s.divisor) + 90;
     const int tries = window / (kAnswerTicks + 1) + 1;
     Packet p;
@@ -270,6 +294,7 @@ bool take_answers(Sender& s, int limit_ticks) {
         if (p.kind == kAck) take_ack(s, p);
         if (p.kind == kStatus) {
             s.status = Status{get32(p.header), get32(p.header + 4), p.header[8]};
+            s.status_at_speed = true;
             s.last_heard = s.now();
             return false;
         }

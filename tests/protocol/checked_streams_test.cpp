@@ -105,6 +105,7 @@ TEST_F(CheckedStreams, TheServerTakesAFileThenTheEndOfDataMarker) {
     line().reply(end(data), kFastest);
     line().expect(status(static_cast<uint32_t>(data.size()), crc_of(data), kHeldComplete));
     line().expect_speed(test::kCommandSpeed);
+    line().expect(status(static_cast<uint32_t>(data.size()), crc_of(data), kHeldComplete));  // again, now heard at command speed
     line().reply(finish(kVerdictDone), test::kCommandSpeed);
     line().reply({SYN, SUB}, test::kCommandSpeed);
     EXPECT_EQ(serve_checked_to_file(file, "C:\\TARGET.DAT"), kStreamDone);
@@ -128,6 +129,8 @@ TEST_F(CheckedStreams, TheSenderSendsTheFileAndEndsOnItsFinish) {
     line().reply(ack(0, static_cast<uint32_t>(data.size())), kFastest);
     line().expect(end(data));
     line().reply(status(static_cast<uint32_t>(data.size()), crc_of(data), kHeldComplete), kFastest);
+    line().expect_speed(test::kCommandSpeed);
+    line().reply(status(static_cast<uint32_t>(data.size()), crc_of(data), kHeldComplete), test::kCommandSpeed);
     line().expect(finish(kVerdictDone));
     EXPECT_EQ(send_checked(file), kStreamDone);
     expect_script_done();
@@ -149,6 +152,8 @@ TEST_F(CheckedStreams, AKeptPartThatDoesNotMatchIsNotUsed) {
     line().reply(ack(0, static_cast<uint32_t>(data.size())), kFastest);
     line().expect(end(data));
     line().reply(status(static_cast<uint32_t>(data.size()), crc_of(data), kHeldComplete), kFastest);
+    line().expect_speed(test::kCommandSpeed);
+    line().reply(status(static_cast<uint32_t>(data.size()), crc_of(data), kHeldComplete), test::kCommandSpeed);
     line().expect(finish(kVerdictDone));
     EXPECT_EQ(send_checked(file), kStreamDone);
     expect_script_done();
@@ -192,6 +197,7 @@ TEST_F(CheckedStreams, PrintDataGoToThePrinter) {
     line().reply(end(data), kFastest);
     line().expect(status(static_cast<uint32_t>(data.size()), crc_of(data), kHeldComplete));
     line().expect_speed(test::kCommandSpeed);
+    line().expect(status(static_cast<uint32_t>(data.size()), crc_of(data), kHeldComplete));  // again, now heard at command speed
     line().reply(finish(kVerdictDone), test::kCommandSpeed);
     line().reply({SYN, SUB}, test::kCommandSpeed);
     EXPECT_EQ(serve_checked_to_printer(), kStreamDone);
@@ -269,6 +275,7 @@ TEST_F(KeptAndCancelled, AKeptPartIsOfferedTakenUpAndDroppedOnceTheFileIsWhole) 
     line().reply(end(data), kFastest);
     line().expect(status(300, crc_of(data), kHeldComplete));
     line().expect_speed(test::kCommandSpeed);
+    line().expect(status(300, crc_of(data), kHeldComplete));  // again, now heard at command speed
     line().reply(finish(kVerdictDone), test::kCommandSpeed);
     line().reply({SYN, SUB}, test::kCommandSpeed);
     EXPECT_EQ(serve_checked_to_file(file, "C:\\TARGET.DAT"), kStreamDone);
@@ -320,6 +327,7 @@ TEST_F(KeptAndCancelled, ACancelHereIsToldToTheSenderAndNothingIsKept) {
     line().expect(ready(1, 0));
     line().expect(status(0, 0, kHeldCancelled));
     line().expect_speed(test::kCommandSpeed);
+    line().expect(status(0, 0, kHeldCancelled));  // again, now heard at command speed
     line().reply(packet(kQuery, {1}), test::kCommandSpeed);
     line().expect(status(0, 0, kHeldCancelled));
     line().reply(finish(kVerdictCancelled), test::kCommandSpeed);
@@ -346,6 +354,7 @@ TEST_F(KeptAndCancelled, ACancelWhileSendingIsToldToTheReceiver) {
     line().expect(packet(kCancel, {0}));
     line().reply(status(0, 0, kHeldCancelled), kFastest);
     line().expect_speed(test::kCommandSpeed);
+    line().reply(status(0, 0, kHeldCancelled), test::kCommandSpeed);
     line().expect(finish(kVerdictCancelled));
     EXPECT_EQ(send_checked(file), kStreamCancelled);
     expect_script_done();
