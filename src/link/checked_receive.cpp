@@ -296,6 +296,7 @@ Phase run_round(Receiver& r, const Packet& start) {
     begin_round(r, start);
     r.line.transfer_speed(r.divisor);
     r.round = start.header[0];
+    r.line.await_other_speed_change();
     send_ready(r);
     r.report(TransferState::kReceiving);
     r.told = false;

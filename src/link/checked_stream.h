@@ -35,6 +35,10 @@ public:
     virtual bool fresh_request_pending() { return false; }
     // A wait of the silence limit ran out: the other machine has gone.
     virtual void note_silence() {}
+    // After this side changed speed on the other's record: the moment the
+    // other side may still take to change its own, since a line that cannot
+    // tell when the other end read its bytes waits a margin before it does.
+    virtual void await_other_speed_change() {}
     // The operator asked to cancel the transfer and confirmed (polled often).
     virtual bool cancel_asked() { return false; }
 

@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr uint32_t kOtherSpeedChangeUs = 22000;
+
 // A look at the line status lets the machine deliver what has arrived.
 void let_bytes_in() {
     pc::inb(static_cast<uint16_t>(uart_base() + pc::kUartLineStatus));
@@ -54,6 +56,12 @@ void UartCheckedLine::transfer_speed(uint16_t divisor) {
 
 void UartCheckedLine::command_speed() {
     uart_restore_divisor();
+}
+
+// The host's serial lines wait at most 20 ms past their last write before
+// a speed change when nothing tells them the bytes were read.
+void UartCheckedLine::await_other_speed_change() {
+    pc::bios_wait_us(kOtherSpeedChangeUs);
 }
 
 uint32_t UartCheckedLine::ticks() {

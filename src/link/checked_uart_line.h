@@ -15,6 +15,7 @@ public:
     bool fresh_request(int byte) override;
     bool fresh_request_pending() override;
     void note_silence() override;
+    void await_other_speed_change() override;
     // The operator's cancel (link/cancel_hook.h), looked at while bytes
     // are sent and while a wait runs, and kept once asked.
     bool cancel_asked() override;
