@@ -1,10 +1,9 @@
 #include "link/probe_answer.h"
 
 #include "link/block_answers.h"
-#include "link/elapsed_ticks.h"
+#include "link/byte_behind.h"
 #include "link/peer_kind.h"
 #include "link/receive_queue.h"
-#include "pc/pc.h"
 
 namespace {
 
@@ -14,17 +13,6 @@ struct Awaited {
 };
 
 Awaited g_awaited;
-
-// The answer's three bytes go out one pacing delay apart.
-constexpr uint32_t kFollowTicks = 2;
-
-int byte_behind(int offset) {
-    int byte = queue_peek(offset);
-    if (byte >= 0) return byte;
-    const uint32_t start = pc::bios_ticks();
-    while (byte < 0 && elapsed_ticks(start, pc::bios_ticks()) <= kFollowTicks) byte = queue_peek(offset);
-    return byte;
-}
 
 // Each byte with at most one bit flipped, or exactly.
 bool matches(int received, uint8_t meant, bool flip_allowed) {
