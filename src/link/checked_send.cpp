@@ -101,6 +101,23 @@ bool source_crc(Sender& s, uint32_t length, uint32_t* crc) {
 
 // ---- Command speed: the offer, the start, the status ----------------------
 
+Status status_of(const Packet& p) {
+    return Status{get32(p.header), get32(p.header + 4), p.header[8]};
+}
+
+// A packet of the kind wanted within limit ticks, others passed over:
+// kReadPacket when it came, else what ended the wait (nothing, a fresh
+// request, the end-of-data marker).
+int await_kind(Sender& s, uint8_t wanted, int limit, Packet* p) {
+    const uint32_t began = s.now();
+    while (s.since(began) <= static_cast<uint32_t>(limit)) {
+        const ReadOptions o{limit - static_cast<int>(s.since(began)), true, nullptr, 0, kRecordByteTicks};
+        const int got = read_packet(s.line, o, p);
+        if (got != kReadPacket || p->kind == wanted) return got;
+    }
+    return kReadNothing;
+}
+
 // Sends the record and awaits a packet of the kind wanted, the record going
 // again every kAnswerTicks, for `tries` tries. False when none came.
 bool ask(Sender& s, uint8_t kind, const uint8_t* header, uint8_t wanted, int tries, Packet* answer) {
@@ -108,10 +125,9 @@ bool ask(Sender& s, uint8_t kind, const uint8_t* header, uint8_t wanted, int tri
         send_record(s.line, kind, header);
         const uint32_t sent = s.now();
         while (s.since(sent) <= static_cast<uint32_t>(kAnswerTicks)) {
-            const ReadOptions o{kAnswerTicks - static_cast<int>(s.since(sent)), true, nullptr, 0, kRecordByteTicks};
-            const int got = read_packet(s.line, o, answer);
+            const int got = await_kind(s, wanted, kAnswerTicks - static_cast<int>(s.since(sent)), answer);
+            if (got == kReadPacket) return true;
             if (got == kReadFreshRequest) return false;
-            if (got == kReadPacket && answer->kind == wanted) return true;
             if (got == kReadNothing) break;
         }
     }
@@ -127,18 +143,10 @@ bool back_at_command_speed(Sender& s) {
     s.line.command_speed();
     if (!s.status_at_speed) return false;
     s.status_at_speed = false;
-    const uint32_t began = s.now();
     Packet p;
-    while (s.since(began) <= static_cast<uint32_t>(kBackTicks)) {
-        const ReadOptions o{kBackTicks - static_cast<int>(s.since(began)), true, nullptr, 0, kRecordByteTicks};
-        const int got = read_packet(s.line, o, &p);
-        if (got != kReadPacket) return false;
-        if (p.kind == kStatus) {
-            s.status = Status{get32(p.header), get32(p.header + 4), p.header[8]};
-            return true;
-        }
-    }
-    return false;
+    if (await_kind(s, kStatus, kBackTicks, &p) != kReadPacket) return false;
+    s.status = status_of(p);
+    return true;
 }
 
 void send_finish(Sender& s, uint8_t verdict) {
@@ -246,7 +254,7 @@ bool query_status(Sender& s) {
         if (!s.line.fresh_request_pending()) s.line.note_silence();
         return false;
     }
-    s.status = Status{get32(p.header), get32(p.header + 4), p.header[8]};
+    s.status = status_of(p);
     return true;
 }
 
@@ -293,7 +301,7 @@ bool take_answers(Sender& s, int limit_ticks) {
     while (read_packet(s.line, o, &p) == kReadPacket) {
         if (p.kind == kAck) take_ack(s, p);
         if (p.kind == kStatus) {
-            s.status = Status{get32(p.header), get32(p.header + 4), p.header[8]};
+            s.status = status_of(p);
             s.status_at_speed = true;
             s.last_heard = s.now();
             return false;
