@@ -15,16 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "frame/settings.h"
-#include "host/clock.h"
-#include "host/port_lines.h"
+#include "line_machine.h"
 #include "host/zstd_codec.h"
 #include "link/block_codec.h"
 #include "link/checked_stream.h"
 #include "link/checked_uart_line.h"
 #include "link/link_settings.h"
 #include "link/uart_driver.h"
-#include "pc/machine.h"
 
 namespace {
 
@@ -77,16 +74,7 @@ int main(int argc, char** argv) {
     signal(SIGALRM, [](int) { _exit(3); });
     alarm(kGiveUpSeconds);
 
-    host::HostClock clock;
-    std::unique_ptr<pc::SerialLine> line = host::open_serial_line(argv[1]);
-    pc::Machine::Parts parts;
-    parts.clock = &clock;
-    parts.serial[0] = line.get();
-    pc::Machine machine(parts);
-    pc::install_machine(&machine);
-    settings.port = 1;
-    hand_down_settings();
-    uart_open();
+    LineMachine machine(argv[1]);
 
     const auto divisor = static_cast<int16_t>(argc > 4 ? std::atoi(argv[4]) : 1);
     const int16_t method = argc > 5 && std::strcmp(argv[5], "sync") == 0 ? kMethodSync : kMethodNoSync;
@@ -114,7 +102,5 @@ int main(int argc, char** argv) {
     std::printf("result %d held %u\n", result, held);
     std::fflush(stdout);
     usleep(100000);
-    uart_close();
-    pc::install_machine(nullptr);
     return 0;
 }

@@ -21,12 +21,9 @@
 #include <memory>
 #include <string>
 
-#include "frame/settings.h"
-#include "host/clock.h"
-#include "host/port_lines.h"
+#include "line_machine.h"
 #include "link/pacing.h"
 #include "link/uart_driver.h"
-#include "pc/machine.h"
 
 namespace {
 
@@ -98,24 +95,12 @@ int main(int argc, char** argv) {
     signal(SIGALRM, [](int) { _exit(3); });
     alarm(kGiveUpSeconds);
 
-    host::HostClock clock;
-    std::unique_ptr<pc::SerialLine> line = host::open_serial_line(argv[1]);
-    pc::Machine::Parts parts;
-    parts.clock = &clock;
-    parts.serial[0] = line.get();
-    pc::Machine machine(parts);
-    pc::install_machine(&machine);
-
-    settings.port = 1;
-    hand_down_settings();
-    uart_open();
+    LineMachine machine(argv[1]);
     for (int i = 2; i < argc; ++i) {
         if (run_step(argv[i]) != 0) return 2;
     }
     // The last bytes sent get their wire time, and the cable its moment to
     // take them, before the line closes.
     usleep(kLingerUs);
-    uart_close();
-    pc::install_machine(nullptr);
     return 0;
 }
