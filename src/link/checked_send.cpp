@@ -343,7 +343,7 @@ bool send_one(Sender& s, InFlight& f) {
     put16(header + 8, static_cast<uint16_t>(length));
     header[10] = flags;
     send_frame(s.line, header, payload, length);
-    s.frames.sent(length + kFrameOverhead);
+    s.frames.sent(f.length, length + kFrameOverhead);
     f.sent_at = s.now();
     return true;
 }
@@ -356,7 +356,7 @@ int lost_to_send(Sender& s) {
         if (s.flight[i].lost && (first < 0 || s.flight[i].offset < s.flight[first].offset)) first = i;
     }
     if (first < 0) return -1;
-    const int length = s.frames.length();
+    const int length = s.frames.raw_length();
     if (s.flight[first].length > length && s.count < kWindowFrames) {
         InFlight rest = s.flight[first];
         rest.offset += static_cast<uint32_t>(length);
@@ -401,7 +401,8 @@ Phase stream_frames(Sender& s) {
             continue;
         }
         const int remaining = static_cast<int>(size - s.next < kMaxFrame ? size - s.next : kMaxFrame);
-        const int wanted = s.frames.length() < remaining ? s.frames.length() : remaining;
+        const int raw = s.frames.raw_length();
+        const int wanted = raw < remaining ? raw : remaining;
         if (s.next < size && room_for_new(s, wanted)) {
             s.state(TransferState::kSending);
             InFlight& f = s.flight[s.count++];

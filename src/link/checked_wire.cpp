@@ -36,12 +36,16 @@ int packet_head(uint8_t kind, const uint8_t* header, uint8_t* out) {
 }
 
 // Reading with a deadline for the scan and a shorter limit inside a packet.
+// A look without waiting (limit 0) never reads the clock: a sender that
+// looks for answers between its frames is at work, and two looks at a clock
+// that has not moved are how a machine tells a program that waits.
 struct Reader {
     CheckedLine& line;
     uint32_t start;
     int limit;
 
     int hunting() {
+        if (limit <= 0) return line.receive_within(0);
         const uint32_t waited = elapsed_ticks(start, line.ticks());
         if (waited > static_cast<uint32_t>(limit)) return line.receive_within(0);
         return line.receive_within(limit - static_cast<int>(waited));
@@ -114,7 +118,7 @@ void send_frame(CheckedLine& line, const uint8_t* header, const uint8_t* payload
 constexpr int kMarkerQuietTicks = 2;
 
 int read_packet(CheckedLine& line, const ReadOptions& o, Packet* p) {
-    Reader r{line, line.ticks(), o.first_ticks};
+    Reader r{line, o.first_ticks > 0 ? line.ticks() : 0, o.first_ticks};
     bool after_syn = false;
     int pending = -1;
     for (;;) {

@@ -24,7 +24,9 @@ TEST(CheckedResume, AKeptPartThatMatchesIsTakenUpAndOnlyTheRestCrosses) {
         EXPECT_TRUE(sink.data == data) << kept;
         EXPECT_TRUE(sink.kept_taken_up) << kept;
         EXPECT_EQ(o.got.held, data.size()) << kept;
-        EXPECT_LT(cable.bytes_sent(0), data.size() - kept + 500) << kept << ": only the rest crosses";
+        // The rest, its frames' overhead (the first frames of a stream are
+        // short) and the records.
+        EXPECT_LT(cable.bytes_sent(0), data.size() - kept + 1500) << kept << ": only the rest crosses";
         expect_in_step(cable);
     }
 }

@@ -200,6 +200,30 @@ INSTANTIATE_TEST_SUITE_P(Levels, CheckedNoise,
                                            NoiseCase{1e-5, 100000, 21, 1, kMethodSync},
                                            NoiseCase{1e-4, 50000, 22, 4, kMethodSync}));
 
+// A sender that looks for answers between its frames is at work: on a
+// machine that sleeps over a program that looks idle (until a byte comes or
+// the next tick), the frames still keep the line busy instead of each
+// waiting for the answer to the one before. Short frames (a noisy line)
+// show it most.
+TEST(CheckedStream, ASenderBetweenFramesIsNeverTakenForIdle) {
+    for (const uint64_t seed : {22, 26, 28}) {
+        const Bytes data = random_bytes(200000, seed);
+        int64_t took_us[2] = {0, 0};
+        for (const bool sleeps : {false, true}) {
+            test::CheckedCable cable(1e-5, 1e-5, seed);
+            cable.idle_sleeps = sleeps;
+            test::MemorySource source(data);
+            test::MemorySink sink;
+            const Outcome o = transfer(cable, source, sink);
+            EXPECT_EQ(o.sent, kCheckedDone) << seed << " " << sleeps;
+            EXPECT_TRUE(sink.data == data) << seed << " " << sleeps;
+            took_us[sleeps ? 1 : 0] = cable.now_us();
+        }
+        EXPECT_LT(static_cast<double>(took_us[1]), static_cast<double>(took_us[0]) * 1.02)
+            << seed << ": the sender slept between its frames";
+    }
+}
+
 // A receiver that is not there: the sender ends at command speed after its
 // offers, told as a silence.
 TEST(CheckedStream, ASenderWithNobodyThereEndsSilent) {

@@ -8,6 +8,7 @@
 #include "link/cancel_hook.h"
 #include "link/checked_wire.h"
 #include "link/crc32.h"
+#include "link/frame_length.h"
 #include "link/exchange_report.h"
 #include "protocol/checked_streams.h"
 #include "protocol/kept_parts.h"
@@ -117,16 +118,25 @@ TEST_F(CheckedStreams, TheServerTakesAFileThenTheEndOfDataMarker) {
     EXPECT_EQ(c_.contents("TARGET.DAT"), as_text(data));
 }
 
+// A new stream's first frames are short (a noisy line shows itself before
+// a long frame is lost whole): the file goes in two, the second sent before
+// the first is acknowledged.
 TEST_F(CheckedStreams, TheSenderSendsTheFileAndEndsOnItsFinish) {
     const Bytes data = test::pattern_bytes(3000, 40);
+    const auto first = static_cast<uint32_t>(FrameLength().raw_length());
+    ASSERT_LT(first, data.size());
+    const Bytes head(data.begin(), data.begin() + first);
+    const Bytes tail(data.begin() + first, data.end());
     const int file = open_source_timed(data);
     line().expect(offer(static_cast<uint32_t>(data.size()), time_, date_));
     line().reply(answer(), test::kCommandSpeed);
     line().expect(start(1, 0));
     line().expect_speed(kFastest);
     line().reply(ready(1, 0), kFastest);
-    line().expect(frame(0, 0, data));
-    line().reply(ack(0, static_cast<uint32_t>(data.size())), kFastest);
+    line().expect(frame(0, 0, head));
+    line().expect(frame(1, first, tail));
+    line().reply(ack(0, first), kFastest);
+    line().reply(ack(1, static_cast<uint32_t>(data.size())), kFastest);
     line().expect(end(data));
     line().reply(status(static_cast<uint32_t>(data.size()), crc_of(data), kHeldComplete), kFastest);
     line().expect_speed(test::kCommandSpeed);

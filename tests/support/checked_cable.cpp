@@ -42,6 +42,13 @@ void CheckedCable::End::command_speed() {
 
 uint32_t CheckedCable::End::ticks() {
     std::unique_lock<std::mutex> lock(cable_.mutex_);
+    const uint32_t now = cable_.ticks();
+    if (now == cable_.seen_tick_[index_]) {
+        cable_.idle_look(index_, lock);
+    } else {
+        cable_.idle_looks_[index_] = 0;
+    }
+    cable_.seen_tick_[index_] = now;
     return cable_.ticks();
 }
 
@@ -107,7 +114,19 @@ uint8_t CheckedCable::noise_mask(int from) {
     return mask;
 }
 
+void CheckedCable::idle_look(int at, std::unique_lock<std::mutex>& lock) {
+    if (!idle_sleeps || ++idle_looks_[at] < 2) return;
+    idle_looks_[at] = 0;
+    if (!incoming_[at].empty() && incoming_[at].front().arrival_us <= now_us_) return;
+    // Woken by the first byte to arrive, not by a batch of them.
+    sleeping_[at] = true;
+    wait(at, tick_start_us(ticks() + 1), true, lock);
+    sleeping_[at] = false;
+}
+
 void CheckedCable::send_byte(int from, uint8_t byte, std::unique_lock<std::mutex>& lock) {
+    idle_looks_[from] = 0;
+    wrote_[from] = true;
     const uint16_t divisor = current_divisor_[from];
     const int64_t each = byte_us(divisor);
     // Held while more than 4 KiB wait to leave.
@@ -130,12 +149,22 @@ int CheckedCable::receive(int at, int limit_ticks) {
         if (!in.empty() && in.front().arrival_us <= now_us_) {
             const InFlight b = in.front();
             in.pop_front();
+            idle_looks_[at] = 0;
             const bool garbled = divisor_at(at, b.arrival_us) != b.divisor;
             const uint8_t arrived = garbled ? static_cast<uint8_t>(random_() & 0xFF) : b.byte;
             if (keep_crossed) crossed_.push_back({b.arrival_us, 1 - at, b.sent, arrived, garbled});
             return arrived;
         }
-        if (now_us_ >= deadline) return -1;
+        if (now_us_ >= deadline) {
+            // An empty line: news only on the first look after a write.
+            if (wrote_[at]) {
+                wrote_[at] = false;
+                idle_looks_[at] = 0;
+            } else if (limit_ticks <= 0) {
+                idle_look(at, lock);
+            }
+            return -1;
+        }
         wait(at, deadline, true, lock);
     }
 }
@@ -146,7 +175,7 @@ int64_t CheckedCable::wake_us(int end) const {
     // those on their way), not for each: far fewer turns, the same bytes.
     const std::deque<InFlight>& in = incoming_[end];
     if (wants_byte_[end] && !in.empty()) {
-        const size_t batch = std::min<size_t>(in.size(), kWakeBatch) - 1;
+        const size_t batch = sleeping_[end] ? 0 : std::min<size_t>(in.size(), kWakeBatch) - 1;
         if (in[batch].arrival_us < w) w = in[batch].arrival_us;
     }
     return w;

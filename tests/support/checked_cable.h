@@ -69,6 +69,11 @@ public:
     const std::vector<Crossed>& crossed() const { return crossed_; }
     bool keep_crossed = false;
     uint64_t bytes_sent(int from) const { return sent_count_[from]; }
+    // When set, each end is a machine that takes a program for idle as the
+    // virtual PC does: two looks in a row at an empty line or at a clock
+    // that has not moved (the first look at the line after a write is
+    // news, not a look) and it sleeps until a byte arrives or the next tick.
+    bool idle_sleeps = false;
     // A run still going after this much virtual time is stuck.
     int64_t limit_us = 6LL * 3600 * 1000000;
     bool stuck() const { return stuck_; }
@@ -86,6 +91,8 @@ private:
     };
 
     void send_byte(int from, uint8_t byte, std::unique_lock<std::mutex>& lock);
+    // An idle look by end `at` (see idle_sleeps).
+    void idle_look(int at, std::unique_lock<std::mutex>& lock);
     int receive(int at, int limit_ticks);
     void set_speed(int at, uint16_t divisor);
     uint16_t divisor_at(int end, int64_t us) const;
@@ -117,6 +124,10 @@ private:
     std::vector<Crossed> crossed_;
     bool stuck_ = false;
     bool cancelled_[2] = {false, false};
+    int idle_looks_[2] = {0, 0};
+    bool sleeping_[2] = {false, false};
+    bool wrote_[2] = {false, false};       // a write since the end last looked at the line
+    uint32_t seen_tick_[2] = {0, 0};       // the clock at the end's last look
 };
 
 // A memory file for the engine's source and sink.
