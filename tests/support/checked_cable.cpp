@@ -175,7 +175,11 @@ int64_t CheckedCable::wake_us(int end) const {
     // those on their way), not for each: far fewer turns, the same bytes.
     const std::deque<InFlight>& in = incoming_[end];
     if (wants_byte_[end] && !in.empty()) {
-        const size_t batch = sleeping_[end] ? 0 : std::min<size_t>(in.size(), kWakeBatch) - 1;
+        // Only bytes sent at one speed: an end that changes speed between
+        // them reads the first ones before the others arrive.
+        size_t batch = 0;
+        const size_t most = sleeping_[end] ? 1 : std::min<size_t>(in.size(), kWakeBatch);
+        while (batch + 1 < most && in[batch + 1].divisor == in[0].divisor) ++batch;
         if (in[batch].arrival_us < w) w = in[batch].arrival_us;
     }
     return w;
