@@ -1,6 +1,7 @@
 // The receiving side of the checked stream: the answer to the offer, each
 // round's ready, the frames taken in order (those past a gap held until it
-// is filled), and the status the sender asks for at command speed.
+// is filled), the pieces of a compressed unit held until all are in and the
+// unit expanded once, and the status the sender asks for at command speed.
 #include <cstring>
 
 #include "link/block_codec.h"
@@ -14,13 +15,18 @@ namespace {
 
 using namespace checked;
 
-// A frame that arrived past a gap, its payload in the ring at its offset.
+// A frame that arrived past a gap, its payload in the ring at its offset;
+// or a piece of a unit (total > 0), its bytes in the ring at the unit's
+// offset plus where they lie in the unit's compressed bytes (which are
+// fewer than its raw bytes, so a unit's stay inside its raw span).
 struct Slot {
     uint32_t offset;
     int raw;
     int length;
     uint8_t flags;
     bool used;
+    int total = 0;
+    int at = 0;
 };
 
 // The raw bytes before `held` (for the compressed frames' history), with
@@ -130,12 +136,50 @@ void ring_copy_out(uint32_t offset, uint8_t* data, int length) {
     for (int i = 0; i < length; ++i) data[i] = g_ring[(offset + static_cast<uint32_t>(i)) % kWindowBytes];
 }
 
-// Frames kept past the gap that the last frame filled, in order.
+// Every compressed byte of the unit at offset has arrived.
+bool unit_complete(uint32_t offset, int total) {
+    int covered = 0;
+    for (bool grew = true; grew && covered < total;) {
+        grew = false;
+        for (const Slot& slot : g_slots) {
+            if (!slot.used || slot.total == 0 || slot.offset != offset) continue;
+            if (slot.at <= covered && slot.at + slot.length > covered) {
+                covered = slot.at + slot.length;
+                grew = true;
+            }
+        }
+    }
+    return covered >= total;
+}
+
+// The unit at `held`, once all of it is in: expanded and written. 1 when
+// it was taken, 0 when pieces are missing, -1 when it did not expand (its
+// pieces are dropped, to come again).
+int take_unit(Receiver& r) {
+    const Slot* first = nullptr;
+    for (const Slot& slot : g_slots) {
+        if (slot.used && slot.total > 0 && slot.offset == r.held) first = &slot;
+    }
+    if (first == nullptr || !unit_complete(r.held, first->total)) return 0;
+    const int raw = first->raw;
+    const int total = first->total;
+    ring_copy_out(r.held, g_payload, total);
+    for (Slot& slot : g_slots) {
+        if (slot.used && slot.offset == r.held) slot.used = false;
+    }
+    return take_in_order(r, g_payload, raw, total, 1) ? 1 : -1;
+}
+
+// Frames and units kept past the gap that the last one filled, in order.
 void drain_slots(Receiver& r) {
     for (bool took = true; took && r.state == kHeldIncomplete;) {
         took = false;
         for (Slot& slot : g_slots) {
             if (!slot.used || slot.offset != r.held) continue;
+            if (slot.total > 0) {
+                took = take_unit(r) > 0;
+                break;
+            }
             slot.used = false;
             ring_copy_out(slot.offset, g_payload, slot.length);
             took = take_in_order(r, g_payload, slot.raw, slot.length, slot.flags);
@@ -168,6 +212,36 @@ bool keep_past_gap(const Packet& p, uint32_t held) {
     return true;
 }
 
+// A piece, kept until its unit is whole: when it fits the window, belongs
+// to no other frame or unit kept already, and agrees with the unit's other
+// pieces. A piece that only repeats bytes already kept needs no slot.
+bool keep_piece(const Packet& p, uint32_t held) {
+    const uint32_t offset = get32(p.header + 2);
+    const int raw = get16(p.header + 6);
+    const int total = get16(p.header + 8);
+    const int at = get16(p.header + 10);
+    const int length = get16(p.header + 12);
+    const uint32_t end = offset + static_cast<uint32_t>(raw);
+    if (end - held > kWindowBytes) return false;
+    Slot* free_slot = nullptr;
+    for (Slot& slot : g_slots) {
+        if (!slot.used) {
+            if (free_slot == nullptr) free_slot = &slot;
+            continue;
+        }
+        if (slot.total > 0 && slot.offset == offset) {
+            if (slot.raw != raw || slot.total != total) return false;
+            if (slot.at <= at && at + length <= slot.at + slot.length) return true;
+            continue;
+        }
+        if (offset < slot.offset + static_cast<uint32_t>(slot.raw) && slot.offset < end) return false;
+    }
+    if (free_slot == nullptr) return false;
+    *free_slot = Slot{offset, raw, length, 1, true, total, at};
+    ring_copy_in(offset + static_cast<uint32_t>(at), g_payload, length);
+    return true;
+}
+
 void take_frame(Receiver& r, const Packet& p) {
     const uint16_t seq = get16(p.header);
     const uint32_t offset = get32(p.header + 2);
@@ -189,6 +263,34 @@ void take_frame(Receiver& r, const Packet& p) {
         good = keep_past_gap(p, r.held);
     } else {
         good = false;  // partly held: the sender sends the rest again
+    }
+    if (r.state != kHeldIncomplete) return;
+    r.report(good ? TransferState::kReceiving : TransferState::kReceivedDamaged);
+    if (r.progress != nullptr) r.progress->total(r.held);
+    send_ack(r, seq, !good);
+}
+
+void take_piece(Receiver& r, const Packet& p) {
+    const uint16_t seq = get16(p.header);
+    const uint32_t offset = get32(p.header + 2);
+    const int raw = get16(p.header + 6);
+    const bool inside = offset <= r.got.size && static_cast<uint32_t>(raw) <= r.got.size - offset;
+    if (!p.payload_ok || !inside || !r.compressed) {
+        r.report(TransferState::kReceivedDamaged);
+        send_ack(r, seq, true);
+        return;
+    }
+    const uint32_t end = offset + static_cast<uint32_t>(raw);
+    bool good = true;
+    if (end <= r.held) {
+        good = true;  // a piece sent again whose acknowledgement was lost
+    } else if (offset < r.held) {
+        good = false;  // a unit partly held: the sender sends the rest again
+    } else {
+        good = keep_piece(p, r.held);
+        const int taken = good && offset == r.held ? take_unit(r) : 0;
+        if (taken < 0) good = false;
+        if (taken > 0) drain_slots(r);
     }
     if (r.state != kHeldIncomplete) return;
     r.report(good ? TransferState::kReceiving : TransferState::kReceivedDamaged);
@@ -243,6 +345,7 @@ Phase take_frames(Receiver& r) {
             return Phase::kCancelled;
         }
         if (p.kind == kFrame) take_frame(r, p);
+        if (p.kind == kPiece) take_piece(r, p);
         if (p.kind == kEnd) {
             const Phase end = take_end(r, p);
             if (end != Phase::kIdle) return end;

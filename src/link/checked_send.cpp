@@ -15,7 +15,10 @@ namespace {
 
 using namespace checked;
 
-// A frame sent and not yet acknowledged, or found lost and to go again.
+// A frame or piece not yet acknowledged: to go, sent, or found lost and to
+// go again. A piece carries [at, at + piece) of the compressed unit of
+// `length` raw bytes at `offset`, `total` bytes compressed; a frame has
+// total 0.
 struct InFlight {
     uint16_t seq;
     uint32_t offset;
@@ -23,10 +26,17 @@ struct InFlight {
     uint32_t sent_at;
     bool lost;
     bool resent;
+    bool fresh = false;  // never sent yet
+    int total = 0;
+    int at = 0;
+    int piece = 0;
 };
 
 uint8_t g_read[kHistory + kMaxFrame];
 uint8_t g_encoded[kMaxFrame];
+// The unit compressed last, for its pieces (sent again, it is compressed
+// again: the same bytes with the same history give the same result).
+uint8_t g_unit[kMaxFrame];
 
 // seq a was sent before seq b (the counter wraps; a window is far shorter).
 bool sent_before(uint16_t a, uint16_t b) {
@@ -68,6 +78,18 @@ struct Sender {
     int rtt_high = 0;  // the longest recent wait for an acknowledgement
     Status status{};   // the receiver's last status
     bool status_at_speed = false;  // ... told at the transfer speed, not yet again at command speed
+    // The unit in g_unit: its offset, raw and compressed length, and the
+    // history it was compressed with; total 0: none.
+    uint32_t unit_offset = 0;
+    int unit_raw = 0;
+    int unit_total = 0;
+    uint32_t unit_base = 0;
+    // Bytes before this that did not compress as a unit go in frames.
+    uint32_t raw_until = 0;
+
+    // Units go in pieces when compressing, except under Sync (one frame at
+    // a time).
+    bool units() const { return compress && method != kMethodSync; }
 
     void state(TransferState s) {
         if (progress != nullptr) progress->state(s);
@@ -207,6 +229,7 @@ bool start_round(Sender& s, uint32_t start) {
     s.next = start;
     s.acked = start;
     s.count = 0;
+    s.raw_until = 0;
     uint8_t header[10];
     header[0] = s.round;
     put32(header + 1, start);
@@ -267,13 +290,24 @@ void take_ack(Sender& s, const Packet& p) {
     s.last_heard = s.now();
     if (held > s.acked && held <= s.crc_through) s.acked = held;
     int kept = 0;
+    uint32_t unit_cut = UINT32_MAX;  // a unit partly held: its rest goes again in frames
     for (int i = 0; i < s.count; ++i) {
         InFlight f = s.flight[i];
         if (f.offset + static_cast<uint32_t>(f.length) <= s.acked) continue;
+        if (f.offset < s.acked && f.total > 0) {
+            if (unit_cut == f.offset) continue;
+            unit_cut = f.offset;
+            f.total = f.at = f.piece = 0;
+        }
         if (f.offset < s.acked) {  // partly held already: only the rest goes again
             f.length -= static_cast<int>(s.acked - f.offset);
             f.offset = s.acked;
             f.lost = true;
+            f.fresh = false;
+        }
+        if (f.fresh) {
+            s.flight[kept++] = f;
+            continue;
         }
         if (f.seq == seq) {
             if (!f.resent && !f.lost) {
@@ -311,18 +345,68 @@ bool take_answers(Sender& s, int limit_ticks) {
     return true;
 }
 
+// Reads `length` raw bytes at offset into g_read behind the history that
+// compression may refer to (its length in *prefix), and takes them into the
+// file's CRC-32 the first time. False when the source could not be read.
+bool read_raw(Sender& s, uint32_t offset, int length, uint32_t* prefix) {
+    *prefix = s.compress ? (offset - s.base < kHistory ? offset - s.base : kHistory) : 0;
+    const int want = static_cast<int>(*prefix) + length;
+    if (s.source.read(offset - *prefix, g_read, want) != want) return false;
+    const uint8_t* raw = g_read + *prefix;
+    const uint32_t end = offset + static_cast<uint32_t>(length);
+    if (offset <= s.crc_through && end > s.crc_through) {
+        s.crc = crc32_update(s.crc, raw + (s.crc_through - offset), static_cast<int>(end - s.crc_through));
+        s.crc_through = end;
+    }
+    return true;
+}
+
+// The unit of `length` raw bytes at offset, compressed into g_unit: its
+// compressed length, 0 when it does not compress, -1 when the source could
+// not be read.
+int compress_unit(Sender& s, uint32_t offset, int length) {
+    if (s.unit_total > 0 && s.unit_offset == offset && s.unit_raw == length && s.unit_base == s.base) {
+        return s.unit_total;
+    }
+    uint32_t prefix = 0;
+    if (!read_raw(s, offset, length, &prefix)) return -1;
+    s.unit_total = 0;
+    const int packed = s.settings.codec->compress(g_read, static_cast<int>(prefix), g_read + prefix, length, g_unit,
+                                                  length - 1);
+    if (packed <= 0 || packed >= length) return 0;
+    s.unit_offset = offset;
+    s.unit_raw = length;
+    s.unit_base = s.base;
+    s.unit_total = packed;
+    return packed;
+}
+
+// Sends a piece of its unit. False when the source could not be read, or
+// the unit no longer compressed to what its first pieces carried.
+bool send_piece_of(Sender& s, InFlight& f) {
+    if (compress_unit(s, f.offset, f.length) != f.total) return false;
+    f.seq = s.seq++;
+    uint8_t header[kPieceHeader];
+    put16(header, f.seq);
+    put32(header + 2, f.offset);
+    put16(header + 6, static_cast<uint16_t>(f.length));
+    put16(header + 8, static_cast<uint16_t>(f.total));
+    put16(header + 10, static_cast<uint16_t>(f.at));
+    put16(header + 12, static_cast<uint16_t>(f.piece));
+    header[14] = 1;
+    send_piece(s.line, header, g_unit + f.at, f.piece);
+    s.frames.sent(f.piece, f.piece + kPieceOverhead);
+    f.sent_at = s.now();
+    return true;
+}
+
 // Reads the frame's bytes (and the history before it), encodes it and
 // sends it. False when the source could not be read.
 bool send_one(Sender& s, InFlight& f) {
-    const uint32_t prefix = s.compress ? (f.offset - s.base < kHistory ? f.offset - s.base : kHistory) : 0;
-    const int want = static_cast<int>(prefix) + f.length;
-    if (s.source.read(f.offset - prefix, g_read, want) != want) return false;
+    if (f.total > 0) return send_piece_of(s, f);
+    uint32_t prefix = 0;
+    if (!read_raw(s, f.offset, f.length, &prefix)) return false;
     const uint8_t* raw = g_read + prefix;
-    const uint32_t end = f.offset + static_cast<uint32_t>(f.length);
-    if (f.offset <= s.crc_through && end > s.crc_through) {
-        s.crc = crc32_update(s.crc, raw + (s.crc_through - f.offset), static_cast<int>(end - s.crc_through));
-        s.crc_through = end;
-    }
     const uint8_t* payload = raw;
     int length = f.length;
     uint8_t flags = 0;
@@ -348,14 +432,33 @@ bool send_one(Sender& s, InFlight& f) {
     return true;
 }
 
-// The first frame found lost, cut to the length the line allows now (the
-// rest stays lost, behind it); -1 when none is.
-int lost_to_send(Sender& s) {
+bool goes_before(const InFlight& a, const InFlight& b) {
+    return a.offset < b.offset || (a.offset == b.offset && a.at < b.at);
+}
+
+// The first frame or piece to go: one found lost, cut to the length the
+// line allows now (the rest stays lost, behind it), or one never sent; -1
+// when none is.
+int next_to_send(Sender& s) {
     int first = -1;
     for (int i = 0; i < s.count; ++i) {
-        if (s.flight[i].lost && (first < 0 || s.flight[i].offset < s.flight[first].offset)) first = i;
+        const InFlight& f = s.flight[i];
+        if ((f.lost || f.fresh) && (first < 0 || goes_before(f, s.flight[first]))) first = i;
     }
-    if (first < 0) return -1;
+    if (first < 0 || !s.flight[first].lost) return first;
+    if (s.flight[first].total > 0) {
+        const int each = s.frames.length() - kPieceOverhead;
+        if (s.flight[first].piece > each && s.count < kWindowFrames) {
+            InFlight rest = s.flight[first];
+            rest.at += each;
+            rest.piece -= each;
+            s.flight[first].piece = each;
+            for (int i = s.count; i > first + 1; --i) s.flight[i] = s.flight[i - 1];
+            s.flight[first + 1] = rest;
+            ++s.count;
+        }
+        return first;
+    }
     const int length = s.frames.raw_length();
     if (s.flight[first].length > length && s.count < kWindowFrames) {
         InFlight rest = s.flight[first];
@@ -369,15 +472,63 @@ int lost_to_send(Sender& s) {
     return first;
 }
 
-bool room_for_new(Sender& s, int length) {
-    if (s.count >= (s.method == kMethodSync ? 1 : kWindowFrames)) return false;
+bool room_for_new(Sender& s, int length, int frames) {
+    if (s.count + frames > (s.method == kMethodSync ? 1 : kWindowFrames)) return false;
     return s.next + static_cast<uint32_t>(length) - s.acked <= kWindowBytes;
+}
+
+void add_fresh(Sender& s, const InFlight& f) {
+    s.flight[s.count] = f;
+    s.flight[s.count].fresh = true;
+    ++s.count;
+}
+
+// Takes the next raw bytes up to go: a unit that compresses and is longer
+// than the line's frames in pieces, one that fits in one frame, and bytes
+// that do not compress (or a stream without units) in frames of the line's
+// length. 1 when something was taken, 0 when there is no room or nothing
+// left, -1 when the source could not be read.
+int take_new(Sender& s) {
+    const uint32_t size = s.source.size;
+    if (s.next >= size) return 0;
+    const int left = size - s.next < kMaxFrame ? static_cast<int>(size - s.next) : kMaxFrame;
+    const int line = s.frames.length();
+    if (s.units() && s.next >= s.raw_until) {
+        if (!room_for_new(s, left, 1)) return 0;
+        const int total = compress_unit(s, s.next, left);
+        if (total < 0) return -1;
+        const int each = line - kPieceOverhead;
+        const int pieces = (total + each - 1) / each;
+        if (total > 0 && total + kFrameOverhead > line && pieces <= kWindowFrames / 2) {
+            if (!room_for_new(s, left, pieces)) return 0;
+            for (int at = 0; at < total; at += each) {
+                add_fresh(s, InFlight{0, s.next, left, 0, false, false, true, total, at,
+                                      total - at < each ? total - at : each});
+            }
+            s.next += static_cast<uint32_t>(left);
+            return 1;
+        }
+        if (total > 0 && total + kFrameOverhead <= line) {
+            add_fresh(s, InFlight{0, s.next, left, 0, false, false});
+            s.next += static_cast<uint32_t>(left);
+            return 1;
+        }
+        // It does not compress, or the line's frames are too short for
+        // its pieces: frames.
+        s.raw_until = s.next + static_cast<uint32_t>(left);
+    }
+    int wanted = s.units() ? line : s.frames.raw_length();
+    if (wanted > left) wanted = left;
+    if (!room_for_new(s, wanted, 1)) return 0;
+    add_fresh(s, InFlight{0, s.next, wanted, 0, false, false});
+    s.next += static_cast<uint32_t>(wanted);
+    return 1;
 }
 
 void mark_overdue(Sender& s) {
     for (int i = 0; i < s.count; ++i) {
         InFlight& f = s.flight[i];
-        if (!f.lost && s.since(f.sent_at) > static_cast<uint32_t>(s.rto())) {
+        if (!f.lost && !f.fresh && s.since(f.sent_at) > static_cast<uint32_t>(s.rto())) {
             f.lost = true;
             s.frames.lost();
         }
@@ -392,22 +543,18 @@ Phase stream_frames(Sender& s) {
         if (!take_answers(s, 0)) return Phase::kStatus;
         if (s.acked >= size && s.count == 0) return Phase::kAllAcknowledged;
         if (s.since(s.last_heard) > static_cast<uint32_t>(idle_ticks(s.divisor))) return Phase::kSilence;
-        const int lost = lost_to_send(s);
-        if (lost >= 0) {
-            s.state(TransferState::kSendingAgain);
-            s.flight[lost].lost = false;
-            s.flight[lost].resent = true;
-            if (!send_one(s, s.flight[lost])) return Phase::kFailed;
-            continue;
+        int pick = next_to_send(s);
+        if (pick < 0) {
+            const int taken = take_new(s);
+            if (taken < 0) return Phase::kFailed;
+            if (taken > 0) pick = next_to_send(s);
         }
-        const int remaining = static_cast<int>(size - s.next < kMaxFrame ? size - s.next : kMaxFrame);
-        const int raw = s.frames.raw_length();
-        const int wanted = raw < remaining ? raw : remaining;
-        if (s.next < size && room_for_new(s, wanted)) {
-            s.state(TransferState::kSending);
-            InFlight& f = s.flight[s.count++];
-            f = InFlight{0, s.next, wanted, 0, false, false};
-            s.next += static_cast<uint32_t>(wanted);
+        if (pick >= 0) {
+            InFlight& f = s.flight[pick];
+            s.state(f.fresh ? TransferState::kSending : TransferState::kSendingAgain);
+            f.resent = f.resent || !f.fresh;
+            f.lost = false;
+            f.fresh = false;
             if (!send_one(s, f)) return Phase::kFailed;
             continue;
         }

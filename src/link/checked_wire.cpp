@@ -12,6 +12,7 @@ int header_length(uint8_t kind) {
     case kStart: return 10;
     case kReady: return 5;
     case kFrame: return kFrameHeader;
+    case kPiece: return kPieceHeader;
     case kAck: return 7;
     case kEnd: return 8;
     case kQuery: return 1;
@@ -20,6 +21,12 @@ int header_length(uint8_t kind) {
     case kCancel: return 1;
     default: return -1;
     }
+}
+
+int payload_length(uint8_t kind, const uint8_t* header) {
+    if (kind == kFrame) return get16(header + 8);
+    if (kind == kPiece) return get16(header + 12);
+    return 0;
 }
 
 namespace {
@@ -69,9 +76,19 @@ bool frame_lengths_valid(const uint8_t* header, const ReadOptions& o) {
            (o.payload == nullptr || length <= o.payload_capacity);
 }
 
+// A piece lies inside its unit, which compressed to less than its raw bytes.
+bool piece_lengths_valid(const uint8_t* header, const ReadOptions& o) {
+    const int raw = get16(header + 6);
+    const int total = get16(header + 8);
+    const int at = get16(header + 10);
+    const int length = get16(header + 12);
+    return raw >= 1 && raw <= kMaxFrame && total >= 1 && total < raw && length >= 1 && at + length <= total &&
+           (o.payload == nullptr || length <= o.payload_capacity);
+}
+
 // The payload and its check, after a frame header that held.
 int read_payload(Reader& r, const ReadOptions& o, Packet* p) {
-    const int length = get16(p->header + 8);
+    const int length = payload_length(p->kind, p->header);
     if (read_bytes(r, o.payload, length, o.payload_byte_ticks) < 0) return -1;
     uint8_t crc[4];
     if (read_bytes(r, crc, 4, o.payload_byte_ticks) < 0) return -1;
@@ -96,6 +113,7 @@ int read_head(Reader& r, const ReadOptions& o, Packet* p) {
     p->payload_length = 0;
     p->payload_ok = false;
     if (kind == kFrame && !frame_lengths_valid(p->header, o)) return 0;
+    if (kind == kPiece && !piece_lengths_valid(p->header, o)) return 0;
     return 1;
 }
 
@@ -106,13 +124,25 @@ void send_record(CheckedLine& line, uint8_t kind, const uint8_t* header) {
     line.send(out, packet_head(kind, header, out));
 }
 
-void send_frame(CheckedLine& line, const uint8_t* header, const uint8_t* payload, int length) {
+namespace {
+
+void send_with_payload(CheckedLine& line, uint8_t kind, const uint8_t* header, const uint8_t* payload, int length) {
     uint8_t out[3 + kMaxHeader + 4];
-    line.send(out, packet_head(kFrame, header, out));
+    line.send(out, packet_head(kind, header, out));
     line.send(payload, length);
     uint8_t crc[4];
     put32(crc, crc32_update(0, payload, length));
     line.send(crc, 4);
+}
+
+}  // namespace
+
+void send_frame(CheckedLine& line, const uint8_t* header, const uint8_t* payload, int length) {
+    send_with_payload(line, kFrame, header, payload, length);
+}
+
+void send_piece(CheckedLine& line, const uint8_t* header, const uint8_t* payload, int length) {
+    send_with_payload(line, kPiece, header, payload, length);
 }
 
 constexpr int kMarkerQuietTicks = 2;
@@ -132,7 +162,7 @@ int read_packet(CheckedLine& line, const ReadOptions& o, Packet* p) {
             after_syn = false;
             if (head < 0) continue;
             if (head == 0) continue;
-            if (p->kind != kFrame) return kReadPacket;
+            if (p->kind != kFrame && p->kind != kPiece) return kReadPacket;
             if (read_payload(r, o, p) < 0) continue;
             return kReadPacket;
         }

@@ -1,8 +1,8 @@
 // The checked stream's wire: packets, their layouts, and the time limits
 // both sides keep. Every packet is
 //   SYN 'Z' kind header[n] crc32(kind, header)
-// with n fixed by the kind and every number high byte first; a frame also
-// carries its payload and the payload's CRC-32 behind that. A packet whose
+// with n fixed by the kind and every number high byte first; a frame or a
+// piece also carries its payload and the payload's CRC-32 behind that. A packet whose
 // check fails is dropped; the scan goes on from the next SYN 'Z'.
 #pragma once
 
@@ -21,6 +21,12 @@ constexpr uint8_t kAnswer = 'W';  // R->S: divisor2 method2 flags1 (1: can expan
 constexpr uint8_t kStart = 'S';   // S->R: round1 start4 divisor2 method2 flags1 (1: frames may be compressed)
 constexpr uint8_t kReady = 'R';   // R->S at the transfer speed: round1 start4
 constexpr uint8_t kFrame = 'F';   // S->R: seq2 offset4 raw_length2 length2 flags1 (1: compressed), payload, crc4
+// S->R: part of a unit, a run of raw bytes compressed once and sent in
+// pieces no longer than the line's frames: seq2 offset4 raw_length2
+// total2 (the unit's compressed length) at2 (where in it the piece begins)
+// length2 flags1 (1), payload, crc4. The receiver expands the unit once
+// every piece of it is in.
+constexpr uint8_t kPiece = 'P';
 constexpr uint8_t kAck = 'A';     // R->S: seq2 held4 flags1 (1: frame damaged or not kept)
 constexpr uint8_t kEnd = 'E';     // S->R: total4 crc4
 constexpr uint8_t kQuery = 'Q';   // S->R at command speed: round1
@@ -39,9 +45,11 @@ constexpr uint8_t kVerdictDone = 0;
 constexpr uint8_t kVerdictGivenUp = 1;
 constexpr uint8_t kVerdictCancelled = 2;
 
-constexpr int kMaxHeader = 13;
+constexpr int kMaxHeader = 15;
 constexpr int kFrameHeader = 11;
+constexpr int kPieceHeader = 15;
 constexpr int kFrameOverhead = 3 + kFrameHeader + 4 + 4;
+constexpr int kPieceOverhead = 3 + kPieceHeader + 4 + 4;
 constexpr int kMaxFrame = 16384;
 constexpr int kMinFrame = 128;
 // The raw bytes before a frame that its compression may refer to.
@@ -81,12 +89,14 @@ inline int idle_ticks(uint16_t divisor) {
 struct Packet {
     uint8_t kind = 0;
     uint8_t header[kMaxHeader] = {};
-    int payload_length = 0;  // frames: bytes in the payload buffer
-    bool payload_ok = false; // frames: the payload's CRC-32 matched
+    int payload_length = 0;  // frames and pieces: bytes in the payload buffer
+    bool payload_ok = false; // frames and pieces: the payload's CRC-32 matched
 };
 
 // Header length of a kind; -1 for a kind that is none.
 int header_length(uint8_t kind);
+// The payload's length of a frame or piece (by its header); 0 for others.
+int payload_length(uint8_t kind, const uint8_t* header);
 
 // Number fields.
 inline uint32_t get32(const uint8_t* p) {
@@ -111,6 +121,7 @@ inline void put16(uint8_t* p, uint16_t v) {
 // payload separately, below).
 void send_record(CheckedLine& line, uint8_t kind, const uint8_t* header);
 void send_frame(CheckedLine& line, const uint8_t* header, const uint8_t* payload, int length);
+void send_piece(CheckedLine& line, const uint8_t* header, const uint8_t* payload, int length);
 
 // What read_packet met.
 constexpr int kReadPacket = 1;

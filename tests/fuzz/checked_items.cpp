@@ -52,10 +52,11 @@ std::vector<TimedByte> checked_items(const uint8_t* data, size_t size) {
             if (n < 0) continue;
             uint8_t header[kMaxHeader] = {};
             for (int i = 0; i < n; ++i) header[i] = next();
-            if (kind == kFrame) {
-                std::vector<uint8_t> payload(get16(header + 8));
+            if (kind == kFrame || kind == kPiece) {
+                std::vector<uint8_t> payload(static_cast<size_t>(payload_length(kind, header)));
                 for (uint8_t& b : payload) b = next();
-                send_frame(collect, header, payload.data(), static_cast<int>(payload.size()));
+                if (kind == kFrame) send_frame(collect, header, payload.data(), static_cast<int>(payload.size()));
+                else send_piece(collect, header, payload.data(), static_cast<int>(payload.size()));
             } else {
                 send_record(collect, kind, header);
             }

@@ -175,6 +175,146 @@ TEST(CheckedHostile, FramesBeyondTheBuffersOrTheFileWriteNothingOutOfBounds) {
     }
 }
 
+// A piece whose header check holds whatever its fields say.
+void hostile_piece(CheckedLine& line, uint16_t seq, uint32_t offset, uint16_t raw, uint16_t total, uint16_t at,
+                   const Bytes& payload) {
+    uint8_t header[kPieceHeader];
+    put16(header, seq);
+    put32(header + 2, offset);
+    put16(header + 6, raw);
+    put16(header + 8, total);
+    put16(header + 10, at);
+    put16(header + 12, static_cast<uint16_t>(payload.size()));
+    header[14] = 1;
+    send_piece(line, header, payload.data(), static_cast<int>(payload.size()));
+}
+
+struct HostilePieces {
+    const char* what;
+    uint32_t offset;
+    uint16_t raw;
+    uint16_t total;
+    std::vector<std::pair<uint16_t, Bytes>> pieces;  // at, bytes
+};
+
+// Pieces of units that cannot be, or that expand to garbage or without
+// bound, for a 20,000-byte file: nothing written outside the file, no hang.
+TEST(CheckedHostile, PiecesOfUnitsThatCannotBeWriteNothingOutOfBounds) {
+    Bytes expanding;
+    for (int i = 0; i < 250; ++i) expanding.insert(expanding.end(), {0x01, 0xFF, 0x41});
+    const Bytes half_a(expanding.begin(), expanding.begin() + 375);
+    const Bytes half_b(expanding.begin() + 375, expanding.end());
+    const std::vector<HostilePieces> cases = {
+        {"a unit that does not compress", 0, 1000, 1000, {{0, Bytes(1000, 1)}}},
+        {"a raw length beyond the largest frame", 0, 20000, 100, {{0, Bytes(100, 2)}}},
+        {"a piece beyond its unit's end", 0, 1000, 300, {{200, Bytes(200, 3)}}},
+        {"an offset past the file's end", 30000, 1000, 300, {{0, Bytes(300, 4)}}},
+        {"an offset that wraps with its length", 0xFFFFFFF0u, 1000, 300, {{0, Bytes(300, 5)}}},
+        {"a unit that expands without bound", 0, 1000, 750, {{0, half_a}, {375, half_b}}},
+        {"a unit of garbage", 0, 1000, 300, {{0, Bytes(150, 0xEE)}, {150, Bytes(150, 0xEE)}}},
+        {"a unit past a gap that is never filled", 19000, 1000, 300, {{0, Bytes(300, 6)}}},
+        {"pieces that disagree on their unit", 0, 1000, 300, {{0, Bytes(150, 7)}, {150, Bytes(100, 7)}}},
+    };
+    for (const HostilePieces& c : cases) {
+        test::CheckedCable cable;
+        test::MemorySink sink;
+        CheckedReceived got;
+        int received = 99;
+        bool opened = false;
+        const CheckedSettings with_codec{1, kMethodNoSync, test_codec()};
+        cable.run(
+            [&](CheckedLine& line) {
+                opened = hostile_open(line, 20000, true);
+                if (!opened) return;
+                uint16_t seq = 0;
+                for (int round = 0; round < 2; ++round) {
+                    uint16_t total = c.total;
+                    for (const auto& [at, bytes] : c.pieces) {
+                        hostile_piece(line, seq++, c.offset, c.raw, total, at, bytes);
+                        if (std::string(c.what) == "pieces that disagree on their unit") total = 250;
+                    }
+                }
+                uint8_t end[8] = {};
+                put32(end, 20000);
+                send_record(line, kEnd, end);
+            },
+            [&](CheckedLine& line) { received = checked_receive(line, sink, with_codec, 180, nullptr, &got); });
+        EXPECT_TRUE(opened) << c.what;
+        EXPECT_NE(received, kCheckedDone) << c.what;
+        EXPECT_LE(sink.data.size(), 20000u) << c.what;
+        EXPECT_EQ(got.held, 0u) << c.what;
+        EXPECT_EQ(cable.end(1).divisor(), 6) << c.what;
+        EXPECT_LT(cable.now_us(), 60LL * 1000000) << c.what;
+    }
+}
+
+// ---- A sender's pieces, scripted ----------------------------------------------
+
+// A unit's pieces out of order and one of them twice: each is acknowledged
+// as kept (the receiver holds nothing more until the last is in), then the
+// unit is expanded once and the whole of it is held.
+TEST(CheckedPieces, AUnitIsExpandedOnceAllItsPiecesAreIn) {
+    const Bytes data = text_bytes(3000, 60);
+    uint8_t packed[3000];
+    const int total = test::TestCodec::compress(nullptr, 0, data.data(), 3000, packed, 2999);
+    ASSERT_GT(total, 30);
+    const int third = total / 3;
+    const Bytes unit(packed, packed + total);
+    const std::pair<uint16_t, Bytes> pieces[] = {
+        {static_cast<uint16_t>(2 * third), Bytes(unit.begin() + 2 * third, unit.end())},
+        {0, Bytes(unit.begin(), unit.begin() + third)},
+        {0, Bytes(unit.begin(), unit.begin() + third)},
+        {static_cast<uint16_t>(third), Bytes(unit.begin() + third, unit.begin() + 2 * third)},
+    };
+    const uint32_t held_after[] = {0, 0, 0, 3000};
+    test::MemorySink sink;
+    CheckedReceived got;
+    int received = 99;
+    std::vector<std::string> acks;
+    Packet status;
+    {
+        test::CheckedCable cable;
+        const CheckedSettings with_codec{1, kMethodNoSync, test_codec()};
+        cable.run(
+            [&](CheckedLine& line) {
+                if (!hostile_open(line, 3000, true)) return;
+                Packet p;
+                const ReadOptions o{36, false, nullptr, 0, 4};
+                uint16_t seq = 0;
+                for (const auto& [at, bytes] : pieces) {
+                    hostile_piece(line, seq++, 0, 3000, static_cast<uint16_t>(total), at, bytes);
+                    if (read_packet(line, o, &p) != kReadPacket || p.kind != kAck) {
+                        acks.push_back("none");
+                        continue;
+                    }
+                    acks.push_back(std::to_string(get16(p.header)) + " " + std::to_string(get32(p.header + 2)) +
+                                   " " + std::to_string(p.header[6]));
+                }
+                uint8_t end[8] = {};
+                put32(end, 3000);
+                put32(end + 4, crc32_update(0, data.data(), 3000));
+                send_record(line, kEnd, end);
+                if (read_packet(line, o, &status) != kReadPacket) status.kind = 0;
+                line.command_speed();
+                const uint8_t done = kVerdictDone;
+                for (int i = 0; i < 3; ++i) {
+                    line.receive_within(9);
+                    send_record(line, kFinish, &done);
+                }
+            },
+            [&](CheckedLine& line) { received = checked_receive(line, sink, with_codec, 180, nullptr, &got); });
+    }
+    ASSERT_EQ(acks.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(acks[i], std::to_string(i) + " " + std::to_string(held_after[i]) + " 0") << "piece " << i;
+    }
+    EXPECT_EQ(status.kind, kStatus);
+    EXPECT_EQ(get32(status.header), 3000u);
+    EXPECT_EQ(status.header[8], kHeldComplete);
+    EXPECT_EQ(received, kCheckedDone);
+    EXPECT_TRUE(sink.data == data);
+}
+
 // An end whose CRC does not match what arrived: the file is given up, never
 // taken as done.
 TEST(CheckedHostile, AnEndWhoseCheckDoesNotMatchIsNoFile) {

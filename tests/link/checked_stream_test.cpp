@@ -200,6 +200,38 @@ INSTANTIATE_TEST_SUITE_P(Levels, CheckedNoise,
                                            NoiseCase{1e-5, 100000, 21, 1, kMethodSync},
                                            NoiseCase{1e-4, 50000, 22, 4, kMethodSync}));
 
+// Text through noise: frames on the line are short, but the text is
+// compressed in units of the longest frame and sent in pieces of the
+// line's length; pieces lost either way go again, each unit is expanded
+// once whole, and the file arrives intact.
+TEST(CheckedStream, TextThroughNoiseGoesInPiecesIntactAndInStep) {
+    const Bytes data = text_bytes(300000, 24);
+    const CheckedSettings with_codec{1, kMethodNoSync, test_codec()};
+    for (const double noise : {0.0, 1e-5}) {
+        test::CheckedCable cable(noise, noise, 24);
+        cable.keep_crossed = true;
+        test::MemorySource source(data);
+        test::MemorySink sink;
+        const Outcome o = transfer(cable, source, sink, with_codec, with_codec);
+        EXPECT_EQ(o.sent, kCheckedDone) << noise;
+        EXPECT_EQ(o.received, kCheckedDone) << noise;
+        ASSERT_TRUE(sink.data == data) << noise;
+        int pieces = 0;
+        const auto& crossed = cable.crossed();
+        for (size_t i = 0; i + 2 < crossed.size(); ++i) {
+            if (crossed[i].from == 0 && crossed[i].sent == 0x16 && crossed[i + 1].sent == 'Z' &&
+                crossed[i + 2].sent == checked::kPiece) {
+                ++pieces;
+            }
+        }
+        // A clean line's frames grow long enough for whole units.
+        if (noise > 0) {
+            EXPECT_GT(pieces, 100);
+        }
+        expect_in_step(cable, with_codec);
+    }
+}
+
 // A sender that looks for answers between its frames is at work: on a
 // machine that sleeps over a program that looks idle (until a byte comes or
 // the next tick), the frames still keep the line busy instead of each

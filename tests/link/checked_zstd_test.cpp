@@ -2,7 +2,7 @@
 // against receiver on a cable in virtual time: the program's own sources
 // with random data amid them cross in half their bytes on a clean line
 // (the random part raw), and still in far fewer through noise both ways
-// (shorter frames compress less, and some go twice), intact and in step.
+// (some go twice), intact and in step.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -78,5 +78,27 @@ INSTANTIATE_TEST_SUITE_P(Lines, CheckedZstd,
                                            ZstdCase{"noise_1e4", 1e-4, 3, kMethodNoSync, 0.9},
                                            ZstdCase{"sync_noise_1e5", 1e-5, 4, kMethodSync, 0.7}),
                          [](const ::testing::TestParamInfo<ZstdCase>& info) { return info.param.name; });
+
+// Text through noise costs about what it costs on a clean line, plus what
+// the noise hits: it is compressed in units of the longest frame, each
+// once, not in the short frames the noise calls for (each of which would
+// carry a codec frame's overhead and compress with less of the text).
+TEST(CheckedZstd, TextThroughNoiseCostsLittleMoreThanOnACleanLine) {
+    const Bytes text = source_text(300000);
+    ASSERT_EQ(text.size(), 300000u) << "the sources were not found";
+    const CheckedSettings with_zstd{1, kMethodNoSync, zstd_codec()};
+    uint64_t sent[2] = {0, 0};
+    for (const int noisy : {0, 1}) {
+        test::CheckedCable cable(noisy ? 1e-5 : 0, noisy ? 1e-5 : 0, 5);
+        test::MemorySource source(text);
+        test::MemorySink sink;
+        const Outcome o = transfer(cable, source, sink, with_zstd, with_zstd);
+        EXPECT_EQ(o.sent, kCheckedDone) << noisy;
+        EXPECT_TRUE(sink.data == text) << noisy;
+        sent[noisy] = cable.bytes_sent(0);
+    }
+    // About 1.16 in units; in frames of the line's length, about 1.29.
+    EXPECT_LT(static_cast<double>(sent[1]), static_cast<double>(sent[0]) * 1.2);
+}
 
 }  // namespace
