@@ -367,6 +367,14 @@ void Machine::speaker_off() {
     if (speaker_) speaker_->off();
 }
 
+// An end that came while held ends the process as exit would, with the
+// screen's last state shown.
+void Machine::release_end() {
+    if (!terminator_) return;
+    if (terminator_->end_asked()) present_now();
+    terminator_->release_end();
+}
+
 void Machine::exit(int status) {
     present_now();
     if (terminator_) terminator_->terminate(status);

@@ -90,6 +90,11 @@ public:
     void speaker_off();
 
     [[noreturn]] void exit(int status);
+    void hold_end() {
+        if (terminator_) terminator_->hold_end();
+    }
+    bool end_asked() { return terminator_ && terminator_->end_asked(); }
+    void release_end();
 
     Video& video() { return video_; }
     Uart& uart(int port) { return uarts_[port - 1]; }  // 1..4
