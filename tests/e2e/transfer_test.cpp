@@ -183,6 +183,22 @@ TEST_F(TransferTest, LightNoiseIsSurvivedThroughResends) {
     EXPECT_GT(counters.flipped, 0) << "the noise flipped nothing: the test proves nothing";
 }
 
+// One bit in 10^5, against the design's requester: after the first block
+// the noise spoils, the blocks go with Sync, each byte echoed and checked,
+// and a flip in any step of a block's exchange still ends in step: the file
+// arrives intact.
+TEST_F(TransferTest, NoiseOfOneBitInAHundredThousandIsSurvivedThroughSync) {
+    const std::string file = test::byte_pattern(32768, 12);
+    requester_dir_.file("NOISY.BIN", file);
+    start_server(1, 1, {"--noise", "1e-5", "--seed", "4"});
+    const Outcome put = run({"put", "C:/NOISY.BIN", "C:/NOISY.BIN"}, 1, 1, 240s);
+    ASSERT_EQ(put.status, 0) << requester().dump();
+    EXPECT_TRUE(begins(put.line, "put 0 ")) << put.line;
+    EXPECT_TRUE(server_dir_.contents("NOISY.BIN") == file);
+    const test::CableCounters counters = stop_cable();
+    EXPECT_GT(counters.flipped, 0) << "the noise flipped nothing: the test proves nothing";
+}
+
 // Noise so heavy that not even the shortest block gets through (one bit in
 // a thousand): the file is given up, the operator told, and no incomplete
 // copy stays on either machine.
