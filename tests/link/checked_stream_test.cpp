@@ -234,9 +234,9 @@ TEST(CheckedStream, TextThroughNoiseGoesInPiecesIntactAndInStep) {
 
 // A sender that looks for answers between its frames is at work: on a
 // machine that sleeps over a program that looks idle (until a byte comes or
-// the next tick), the frames still keep the line busy instead of each
-// waiting for the answer to the one before. Short frames (a noisy line)
-// show it most.
+// the next tick, the first time a millisecond), the frames still keep the
+// line busy instead of each waiting for the answer to the one before.
+// Short frames (a noisy line) show it most.
 TEST(CheckedStream, ASenderBetweenFramesIsNeverTakenForIdle) {
     for (const uint64_t seed : {22, 26, 28}) {
         const Bytes data = random_bytes(200000, seed);

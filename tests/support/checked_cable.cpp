@@ -18,6 +18,8 @@ constexpr int64_t kHeldBytes = 4096;
 // A held sender goes on once this many have left.
 constexpr int64_t kRoomBytes = 512;
 constexpr size_t kWakeBatch = 32;
+// An idle end's first sleep after it acted.
+constexpr int64_t kFirstSleepUs = 1000;
 
 }  // namespace
 
@@ -118,14 +120,19 @@ void CheckedCable::idle_look(int at, std::unique_lock<std::mutex>& lock) {
     if (!idle_sleeps || ++idle_looks_[at] < 2) return;
     idle_looks_[at] = 0;
     if (!incoming_[at].empty() && incoming_[at].front().arrival_us <= now_us_) return;
-    // Woken by the first byte to arrive, not by a batch of them.
+    // Until the next tick, or a millisecond the first time after the end
+    // acted; woken by the first byte to arrive, not by a batch of them.
+    int64_t until = tick_start_us(ticks() + 1);
+    if (acted_[at] && until > now_us_ + kFirstSleepUs) until = now_us_ + kFirstSleepUs;
+    acted_[at] = false;
     sleeping_[at] = true;
-    wait(at, tick_start_us(ticks() + 1), true, lock);
+    wait(at, until, true, lock);
     sleeping_[at] = false;
 }
 
 void CheckedCable::send_byte(int from, uint8_t byte, std::unique_lock<std::mutex>& lock) {
     idle_looks_[from] = 0;
+    acted_[from] = true;
     wrote_[from] = true;
     const uint16_t divisor = current_divisor_[from];
     const int64_t each = byte_us(divisor);
@@ -150,6 +157,7 @@ int CheckedCable::receive(int at, int limit_ticks) {
             const InFlight b = in.front();
             in.pop_front();
             idle_looks_[at] = 0;
+            acted_[at] = true;
             const bool garbled = divisor_at(at, b.arrival_us) != b.divisor;
             const uint8_t arrived = garbled ? static_cast<uint8_t>(random_() & 0xFF) : b.byte;
             if (keep_crossed) crossed_.push_back({b.arrival_us, 1 - at, b.sent, arrived, garbled});
@@ -160,6 +168,7 @@ int CheckedCable::receive(int at, int limit_ticks) {
             if (wrote_[at]) {
                 wrote_[at] = false;
                 idle_looks_[at] = 0;
+                acted_[at] = true;
             } else if (limit_ticks <= 0) {
                 idle_look(at, lock);
             }

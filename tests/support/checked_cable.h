@@ -72,7 +72,9 @@ public:
     // When set, each end is a machine that takes a program for idle as the
     // virtual PC does: two looks in a row at an empty line or at a clock
     // that has not moved (the first look at the line after a write is
-    // news, not a look) and it sleeps until a byte arrives or the next tick.
+    // news, not a look) and it sleeps until a byte arrives or the next tick,
+    // the first time after the end wrote or took a byte a millisecond at
+    // most.
     bool idle_sleeps = false;
     // A run still going after this much virtual time is stuck.
     int64_t limit_us = 6LL * 3600 * 1000000;
@@ -126,6 +128,7 @@ private:
     bool cancelled_[2] = {false, false};
     int idle_looks_[2] = {0, 0};
     bool sleeping_[2] = {false, false};
+    bool acted_[2] = {false, false};       // a byte written or taken since the end last slept
     bool wrote_[2] = {false, false};       // a write since the end last looked at the line
     uint32_t seen_tick_[2] = {0, 0};       // the clock at the end's last look
 };
