@@ -441,9 +441,15 @@ bool goes_before(const InFlight& a, const InFlight& b) {
     return a.offset < b.offset || (a.offset == b.offset && a.at < b.at);
 }
 
+// Whether a lost frame or piece of `length` goes again cut to `best`: only
+// when it is well longer, so no cut leaves a tail that is mostly overhead.
+bool cut_again(int length, int best) {
+    return length > best + best / 2;
+}
+
 // The first frame or piece to go: one found lost, cut to the length the
-// line allows now (the rest stays lost, behind it), or one never sent; -1
-// when none is.
+// line allows now when it is well longer (the rest stays lost, behind it),
+// or one never sent; -1 when none is.
 int next_to_send(Sender& s) {
     int first = -1;
     for (int i = 0; i < s.count; ++i) {
@@ -453,7 +459,7 @@ int next_to_send(Sender& s) {
     if (first < 0 || !s.flight[first].lost) return first;
     if (s.flight[first].total > 0) {
         const int each = s.frames.length() - kPieceOverhead;
-        if (s.flight[first].piece > each && s.count < kWindowFrames) {
+        if (cut_again(s.flight[first].piece, each) && s.count < kWindowFrames) {
             InFlight rest = s.flight[first];
             rest.at += each;
             rest.piece -= each;
@@ -465,7 +471,7 @@ int next_to_send(Sender& s) {
         return first;
     }
     const int length = s.frames.raw_length();
-    if (s.flight[first].length > length && s.count < kWindowFrames) {
+    if (cut_again(s.flight[first].length, length) && s.count < kWindowFrames) {
         InFlight rest = s.flight[first];
         rest.offset += static_cast<uint32_t>(length);
         rest.length -= length;
@@ -572,16 +578,29 @@ Phase stream_frames(Sender& s) {
 }
 
 // The end at the transfer speed: the receiver's status on the whole file.
+// Every frame is answered by then, so the status follows the end at once;
+// when it does not come, either the end or the status was lost. A receiver
+// that answered has gone back to command speed, where it is asked; one
+// that did not is still at the transfer speed, where the end goes again.
 bool end_answered(Sender& s) {
     uint8_t header[8];
     put32(header, s.source.size);
     put32(header + 4, s.crc);
     s.state(TransferState::kWaitingForRemote);
+    const int limit = line_ticks(2 * (3 + kMaxHeader + 4), s.divisor) + 3;
     for (int i = 0; i < kEndTries; ++i) {
+        if (i > 0) s.line.transfer_speed(s.divisor);
         send_record(s.line, kEnd, header);
         const uint32_t sent = s.now();
-        while (s.since(sent) <= static_cast<uint32_t>(s.rto())) {
-            if (!take_answers(s, s.rto() - static_cast<int>(s.since(sent)))) return true;
+        while (s.since(sent) <= static_cast<uint32_t>(limit)) {
+            if (!take_answers(s, limit - static_cast<int>(s.since(sent)))) return true;
+        }
+        s.line.command_speed();
+        Packet p;
+        if (ask(s, kQuery, &s.round, kStatus, 1, &p)) {
+            s.status = status_of(p);
+            s.status_at_speed = false;
+            return true;
         }
     }
     return false;

@@ -85,6 +85,46 @@ TEST(CheckedFlips, AFlipInAFrameOrItsAnswerCostsOnlyThatFrame) {
     }
 }
 
+// The end or the status that answers it lost at the transfer speed: the
+// sender asks for the status at command speed, where a receiver that
+// answered has gone, and sends the end again only to one that did not;
+// either loss costs a fraction of a second, not the sender's limits.
+TEST(CheckedFlips, AnEndOrItsStatusLostCostsLittle) {
+    struct Lost {
+        const char* what;
+        int from;
+        uint8_t kind;
+    };
+    const Bytes data = random_bytes(20000, 31);
+    test::CheckedCable clean;
+    test::MemorySource clean_source(data);
+    test::MemorySink clean_sink;
+    transfer(clean, clean_source, clean_sink);
+    for (const Lost& c : {Lost{"the end", 0, kEnd}, Lost{"the status after the end", 1, kStatus}}) {
+        test::CheckedCable cable;
+        // The byte behind the first SYN 'Z' kind from that side.
+        cable.flipper = [&, seen = 0, done = false](int from, uint64_t, uint8_t byte) mutable -> uint8_t {
+            if (from != c.from || done) return 0;
+            if (seen == 3) {
+                done = true;
+                return 0x10;
+            }
+            const uint8_t want[] = {kSyncFirst, kSyncSecond, c.kind};
+            seen = byte == want[seen] ? seen + 1 : byte == kSyncFirst ? 1 : 0;
+            return 0;
+        };
+        test::MemorySource source(data);
+        test::MemorySink sink;
+        const Outcome o = transfer(cable, source, sink);
+        EXPECT_EQ(o.sent, kCheckedDone) << c.what;
+        EXPECT_EQ(o.received, kCheckedDone) << c.what;
+        EXPECT_TRUE(sink.data == data) << c.what;
+        EXPECT_LT(cable.now_us() - clean.now_us(), 1000000) << c.what;
+        cable.flipper = nullptr;
+        expect_in_step(cable);
+    }
+}
+
 // ---- A hostile sender ---------------------------------------------------------
 
 // Opens a stream as a sender would, for a file of `size` bytes, and leaves
