@@ -141,12 +141,14 @@ int stream_result(int checked) {
     return kStreamGivenUp;
 }
 
-int send_from(int file, bool shown) {
+int send_from(int file, bool shown, bool untimed = false) {
     transfer_cancel_reset();
     UartCheckedLine line;
     FileSource source(file);
     ShownProgress progress;
-    const int sent = checked_send(line, source, own_settings(), shown ? &progress : nullptr);
+    CheckedSettings settings = own_settings();
+    settings.untimed = untimed;
+    const int sent = checked_send(line, source, settings, shown ? &progress : nullptr);
     return stream_result(sent);
 }
 
@@ -184,7 +186,7 @@ int receive_into(CheckedSink& sink, bool shown, bool serving, FileSink* file = n
 
 int send_checked_shown(int file) { return send_from(file, true); }
 int send_checked(int file) { return send_from(file, false); }
-int send_checked_untimed(int file) { return send_from(file, false); }
+int send_checked_untimed(int file) { return send_from(file, false, true); }
 
 int receive_checked_shown(int file, const char* target_path) {
     FileSink sink(file, target_path);
