@@ -166,6 +166,41 @@ void run_get() {
     request_batch_end();
 }
 
+// The local files into the remote directory, each told as it is judged.
+class PutRun : public PutFiles {
+public:
+    explicit PutRun(const char* directory) : directory_(directory) {}
+
+    int count() override { return static_cast<int>(g_run->locals.size()); }
+
+    bool paths(int i, const char** source, const char** target) override {
+        const LocalFile& local = g_run->locals[static_cast<size_t>(i)];
+        const char* slash = std::strrchr(local.dos_path.c_str(), '/');
+        if (join_remote_path(directory_, slash + 1, remote_) < 0) return false;
+        *source = local.dos_path.c_str();
+        *target = remote_;
+        return true;
+    }
+
+    void outcome(int i, const RequestResult& got) override {
+        const LocalFile& local = g_run->locals[static_cast<size_t>(i)];
+        if (got.reason == Reason::kPathTooLong) {
+            fail(kExitFailed, local.shown.c_str(), "its path there is longer than 79 characters; skipped");
+            return;
+        }
+        if (!judge(got, local.shown.c_str())) finish();
+        if (!got.done()) return;
+        const char* slash = std::strrchr(local.dos_path.c_str(), '/');
+        char remote[kLineBufferSize];
+        join_remote_path(directory_, slash + 1, remote);
+        say(("put " + local.shown + " " + remote).c_str());
+    }
+
+private:
+    const char* directory_;
+    char remote_[kLineBufferSize] = {};
+};
+
 void run_put() {
     const std::string& directory = g_run->args.words.back();
     RemoteSearch target;
@@ -174,17 +209,8 @@ void run_put() {
         finish();
     }
     begin_batch();
-    for (const LocalFile& local : g_run->locals) {
-        const char* slash = std::strrchr(local.dos_path.c_str(), '/');
-        char remote[kLineBufferSize];
-        if (join_remote_path(target.directory, slash + 1, remote) < 0) {
-            fail(kExitFailed, local.shown.c_str(), "its path there is longer than 79 characters; skipped");
-            continue;
-        }
-        const RequestResult got = request_put_file(local.dos_path.c_str(), remote);
-        if (!judge(got, local.shown.c_str())) finish();
-        if (got.done()) say(("put " + local.shown + " " + remote).c_str());
-    }
+    PutRun files(target.directory);
+    request_put_files(files);
     request_batch_end();
 }
 

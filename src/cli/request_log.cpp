@@ -84,6 +84,7 @@ const char* request_name(int letter) {
     case 'f': return "erase";
     case 'g':
     case 'h': return "put";
+    case 'k': return "put-files";
     default: return "unknown";
     }
 }
@@ -104,9 +105,11 @@ void format_request_line(const RequestReport& report, const char* when, char* ou
 }
 
 // The batch's begin and end carry no path, bytes or outcome of their own:
-// the requests between them are the ones told.
+// the requests between them are the ones told. A request of several files
+// has told each of them; it is told itself only when abandoned.
 void log_request(const RequestReport& report) {
     if (report.letter == 'A' || report.letter == 'B') return;
+    if (report.letter == 'k' && report.outcome != RequestOutcome::kAbandoned) return;
     char when[32] = "";
     const std::time_t now = std::time(nullptr);
     if (const std::tm* local = std::localtime(&now)) std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", local);

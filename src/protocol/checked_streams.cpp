@@ -141,13 +141,16 @@ int stream_result(int checked) {
     return kStreamGivenUp;
 }
 
-int send_from(int file, bool shown) {
+int send_source(CheckedSource& source, CheckedProgress* progress) {
     transfer_cancel_reset();
     UartCheckedLine line;
+    return stream_result(checked_send(line, source, own_settings(), progress));
+}
+
+int send_from(int file, bool shown) {
     FileSource source(file);
     ShownProgress progress;
-    const int sent = checked_send(line, source, own_settings(), shown ? &progress : nullptr);
-    return stream_result(sent);
+    return send_source(source, shown ? &progress : nullptr);
 }
 
 // The sender's end-of-data marker, unless the stream took it already. A
@@ -203,5 +206,13 @@ int receive_checked_to_printer() {
 
 int serve_checked_to_printer() {
     PrinterSink sink;
+    return receive_into(sink, false, true);
+}
+
+int send_checked_from(CheckedSource& source, CheckedProgress* progress) {
+    return send_source(source, progress);
+}
+
+int serve_checked_into(CheckedSink& sink) {
     return receive_into(sink, false, true);
 }
