@@ -19,6 +19,14 @@ constexpr int kTakeTries = 5;
 // Bytes that are no packet (what is left of a marker sent again), at most.
 constexpr int kBytesPassedOver = 256;
 
+// What follows a packet that did not check is the rest of it: dropped
+// until the line is quiet, so that the packet asked for next is read from
+// its start.
+void drop_rest() {
+    for (int i = 0; i < kOutcomesMost && link_wait_byte(kByteTicks) >= 0; ++i) {
+    }
+}
+
 bool known_outcome(uint8_t byte) {
     return byte <= static_cast<uint8_t>(EntryOutcome::kNotStored);
 }
@@ -102,6 +110,7 @@ int take_train_outcomes(int first, int count, EntryOutcome* outcomes) {
             taken = true;
             link_send_byte(ACK);
         } else if (!taken) {
+            drop_rest();
             ++tries;
             link_send_byte(NAK);
         }

@@ -2,6 +2,8 @@
 // them: every number high byte first, each packet with its CRC-32.
 #pragma once
 
+#include <string>
+
 #include "link/checked_wire.h"
 #include "link/crc32.h"
 #include "link/link_settings.h"
@@ -74,6 +76,22 @@ inline Bytes status(uint32_t held, uint32_t crc, uint8_t state) {
 }
 inline Bytes finish(uint8_t verdict) {
     return packet(checked::kFinish, Bytes{verdict});
+}
+
+// A train's entry: its head (path, size, time, date), then the file.
+inline Bytes train_entry(const std::string& path, const std::string& content, uint16_t time, uint16_t date) {
+    Bytes out{static_cast<uint8_t>(path.size())};
+    out.insert(out.end(), path.begin(), path.end());
+    out = join(join(join(out, be32(static_cast<uint32_t>(content.size()))), be16(time)), be16(date));
+    out.insert(out.end(), content.begin(), content.end());
+    return out;
+}
+
+// The serving side's outcomes of a train: STX 'k' count, one byte each,
+// the CRC-32 from 'k' on.
+inline Bytes train_outcomes(const Bytes& outcomes) {
+    Bytes body = join(Bytes{'k', static_cast<uint8_t>(outcomes.size())}, outcomes);
+    return join(join(Bytes{0x02}, body), be32(crc_of(body)));
 }
 
 }  // namespace checkedscript
