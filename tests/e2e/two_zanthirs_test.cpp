@@ -10,10 +10,12 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "copy_print_steps.h"
+#include "support/byte_pattern.h"
 #include "support/host_files.h"
 #include "support/loopback_port.h"
 
@@ -51,6 +53,10 @@ const std::string kProbe = "1B3F5A";        // ESC ? Z
 const std::string kProbeAnswer = "165A31";  // SYN Z 1
 const std::string kTreeRequest = "1B3F62";  // ESC ? b
 const std::string kBatchBegin = "1B3F41";   // ESC ? A
+// Copy Local to Remote of small files goes as a train of them; the plain
+// request is one put a file.
+const std::string kPutFilesChecked = "1B3F6B";  // ESC ? k
+const std::string kPutFile = "1B3F67";          // ESC ? g
 
 const Titles kPrintLocal{" Print File - Local Drive ", " P R I N T  F I L E  -  Local Directory Tree ",
                          " P R I N T  F I L E  -  Local File Directory "};
@@ -158,12 +164,12 @@ TEST_P(TwoZanthirsTransfer, CheckedRequestsOnlyBetweenTwoThatKnowEachOther) {
 
 INSTANTIATE_TEST_SUITE_P(
     E2e, TwoZanthirsTransfer,
-    ::testing::Values(LinkCase{"copy_local_to_remote", 1, "1B3F68", "1B3F67", false, false},
+    ::testing::Values(LinkCase{"copy_local_to_remote", 1, "1B3F6B", "1B3F67", false, false},
                       LinkCase{"copy_remote_to_local", 3, "1B3F48", "1B3F47", false, false},
                       LinkCase{"print_local_to_remote", 5, "1B3F6A", "1B3F63", false, false},
                       LinkCase{"print_remote_to_local", 7, "1B3F69", "1B3F61", false, false},
-                      LinkCase{"copy_local_plain", 1, "1B3F68", "1B3F67", true, false},
-                      LinkCase{"copy_remote_plain", 1, "1B3F68", "1B3F67", false, true},
+                      LinkCase{"copy_local_plain", 1, "1B3F6B", "1B3F67", true, false},
+                      LinkCase{"copy_remote_plain", 1, "1B3F6B", "1B3F67", false, true},
                       LinkCase{"print_remote_plain", 7, "1B3F69", "1B3F61", false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -206,8 +212,54 @@ TEST_F(TwoZanthirs, LateAnswersUpsetNoLaterCommand) {
     end_both();
 
     const std::string sent = traced_bytes(local_trace(), true);
-    EXPECT_TRUE(holds(sent, "1B3F68")) << "the copy is checked: " << sent;
-    EXPECT_FALSE(holds(sent, "1B3F67")) << sent;
+    EXPECT_TRUE(holds(sent, kPutFilesChecked)) << "the copy is checked: " << sent;
+    EXPECT_FALSE(holds(sent, kPutFile)) << sent;
+}
+
+// Several tagged small files go to another Zanthir as one train: the
+// transfer window shows each file in turn, with its own size, and the
+// command ends at the main menu with every file there. Each file is longer
+// than a frame, so that each is shown for a while (at 115,200 bit/s).
+TEST_F(TwoZanthirs, CopyLocalToRemoteOfSeveralSmallFilesShowsEachFile) {
+    constexpr int kDivisor115200 = 1;
+    constexpr int kNoSync = 1;
+    for (Machine* m : {&local_, &remote_}) m->drive.file("ZANTHIR.DAT", test::settings_file(kDivisor115200, kNoSync));
+    const std::vector<std::string> names = {"A1.BIN", "A2.BIN", "A3.BIN", "A4.BIN"};
+    for (size_t i = 0; i < names.size(); ++i) {
+        local_.drive.file("SRC/" + names[i], test::byte_pattern(20000 + 1000 * i, static_cast<uint32_t>(i)));
+    }
+    local_.drive.file("SRC/B.TXT", "not tagged");
+    remote_.drive.dir("DST");
+    ASSERT_TRUE(start_traced());
+    ASSERT_TRUE(local_.choose_item(1));
+    ASSERT_TRUE(copyprint::drive_c(local_, copyprint::kSourceLocal.drive));
+    ASSERT_TRUE(copyprint::choose_directory(local_, copyprint::kSourceLocal.tree, "SRC"));
+    ASSERT_TRUE(copyprint::tag_and_do(local_, copyprint::kSourceLocal.list, "B.TXT",
+                                      std::set<std::string>(names.begin(), names.end())));
+    ASSERT_TRUE(copyprint::drive_c(local_, copyprint::kTargetRemote.drive));
+    ASSERT_TRUE(copyprint::choose_directory(local_, copyprint::kTargetRemote.tree, "DST"));
+    for (size_t i = 0; i < names.size(); ++i) {
+        EXPECT_TRUE(local_.wait_until(
+            [&] {
+                remote_.term.pump();
+                return copyprint::trimmed(local_.text(9, 43, 12)) == names[i] &&
+                       copyprint::trimmed(local_.text(11, 43, 12)) == std::to_string(20000 + 1000 * i);
+            },
+            std::chrono::seconds(20)))
+            << names[i] << "\n" << local_.dump();
+    }
+    ASSERT_TRUE(local_.at_main_menu(1, std::chrono::seconds(30))) << dumps();
+    ASSERT_TRUE(remote_.at_main_menu(1)) << remote_.dump();
+    for (size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(remote_.drive.contents("DST/" + names[i]), local_.drive.contents("SRC/" + names[i])) << names[i];
+    }
+    EXPECT_FALSE(remote_.drive.exists("DST/B.TXT"));
+    end_both();
+    std::ofstream("/tmp/tz_local.trace") << test::read_host_file(local_trace());
+    std::ofstream("/tmp/tz_remote.trace") << test::read_host_file(remote_trace());
+    const std::string sent = traced_bytes(local_trace(), true);
+    EXPECT_TRUE(holds(sent, kPutFilesChecked)) << sent;
+    EXPECT_FALSE(holds(sent, kPutFile)) << sent;
 }
 
 // Over TCP: the listening machine is killed (no goodbye on the line) and a
@@ -277,10 +329,11 @@ TEST_F(ZanthirsOverTcp, ReconnectedLineIsAnotherPeer) {
     std::ofstream(after_path) << text.substr(again);
     const std::string before = traced_bytes(before_path, true);
     const std::string after = traced_bytes(after_path, true);
-    EXPECT_TRUE(holds(before, "1B3F68")) << "checked with the first program: " << before;
+    EXPECT_TRUE(holds(before, kPutFilesChecked)) << "checked with the first program: " << before;
     EXPECT_TRUE(holds(after, kProbe)) << "probed anew: " << after;
     EXPECT_TRUE(holds(after, "1B3F67")) << after;
     EXPECT_FALSE(holds(after, "1B3F68")) << "no checked request to the new program: " << after;
+    EXPECT_FALSE(holds(after, kPutFilesChecked)) << "no train to the new program: " << after;
 }
 
 }  // namespace
