@@ -22,6 +22,8 @@ Entry g_entries[kMaxCleanups];
 std::atomic<int> g_count{0};
 std::atomic<bool> g_ran{false};
 std::atomic<bool> g_in_signal{false};
+std::atomic<bool> g_holding{false};
+std::atomic<int> g_held{0};
 bool g_installed = false;
 bool g_install_ok = false;
 
@@ -53,6 +55,14 @@ void run_all() {
 }
 
 void on_ending_signal(int signal_number) {
+    // The first one while held is noted; the alarm ends a hold that never
+    // comes to its release, and a second signal ends the process at once.
+    if (g_holding.load() && g_held.load() == 0 && signal_number != SIGALRM) {
+        g_held = signal_number;
+        alarm(kHoldSeconds);
+        return;
+    }
+    if (g_held.load() != 0) signal_number = g_held.load();
     g_in_signal = true;
     run_all();
     _exit(128 + signal_number);
@@ -164,6 +174,22 @@ void exit_after_signal(int signal_number) {
 
 bool in_signal_cleanup() {
     return g_in_signal.load();
+}
+
+// Holding needs the handlers, even where no cleanup was registered yet.
+void hold_ending_signals() {
+    install();
+    g_holding = true;
+}
+
+int held_ending_signal() {
+    return g_held.load();
+}
+
+void release_ending_signals() {
+    g_holding = false;
+    const int held = g_held.load();
+    if (held != 0) exit_after_signal(held);
 }
 
 }  // namespace host

@@ -34,4 +34,17 @@ void run_cleanups();
 // True while cleanups run from a signal handler.
 bool in_signal_cleanup();
 
+// Holds back an ending signal (SIGTERM, SIGINT, SIGHUP ...) while the
+// program finishes what must not be cut (a received copy keeping what
+// arrived): the first one is only noted, and the process ends at the
+// release, or after kHoldSeconds if the release never comes, or at a second
+// ending signal. The fatal signals are never held.
+constexpr unsigned kHoldSeconds = 5;
+void hold_ending_signals();
+// The signal held back, or 0.
+int held_ending_signal();
+// Ends the holding; when a signal was held, the process ends now as that
+// signal would have ended it.
+void release_ending_signals();
+
 }  // namespace host

@@ -9,6 +9,9 @@ namespace host {
 class HostTerminator : public pc::Terminator {
 public:
     [[noreturn]] void terminate(int status) override;
+    void hold_end() override;
+    bool end_asked() override;
+    void release_end() override;
 };
 
 }  // namespace host

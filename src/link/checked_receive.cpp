@@ -227,8 +227,15 @@ Phase take_frames(Receiver& r) {
             send_status(r);
             return Phase::kCancelled;
         }
+        // Ending here: the sender is told, as after a write that failed.
+        if (r.state == kHeldIncomplete && r.line.ending()) {
+            r.state = kHeldFailed;
+            send_status(r);
+            return Phase::kFailed;
+        }
         const ReadOptions o{limit, false, g_payload, kMaxFrame, idle_ticks(r.divisor)};
         if (read_packet(r.line, o, &p) != kReadPacket) {
+            if (r.state == kHeldIncomplete && r.line.ending()) continue;
             if (heard || elapsed_ticks(ready_sent, r.line.ticks()) >= static_cast<uint32_t>(kFirstFrameTicks)) {
                 return Phase::kIdle;
             }

@@ -246,7 +246,12 @@ bool start_round(Sender& s, uint32_t start) {
 // or the receiver has had every chance to come back from the transfer speed.
 bool query_status(Sender& s) {
     s.state(TransferState::kWaitingForRemote);
+    const bool heard_at_speed = s.status_at_speed;
     if (back_at_command_speed(s)) return true;
+    // A receiver that stopped for good (it could store no more, or its
+    // program is ending) said so at the transfer speed, checked: that is its
+    // word, even when it is not there to say it again.
+    if (heard_at_speed && s.status.state == kHeldFailed) return true;
     const int window = idle_ticks(s.divisor) + line_ticks(4096, s.divisor) + 90;
     const int tries = window / (kAnswerTicks + 1) + 1;
     Packet p;

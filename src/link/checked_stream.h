@@ -41,6 +41,9 @@ public:
     virtual void await_other_speed_change() {}
     // The operator asked to cancel the transfer and confirmed (polled often).
     virtual bool cancel_asked() { return false; }
+    // This program has been asked to end (a signal): a receiver stops and
+    // tells the sender it can take no more, keeping what it holds.
+    virtual bool ending() { return false; }
 
 protected:
     ~CheckedLine() = default;

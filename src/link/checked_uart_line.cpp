@@ -36,7 +36,10 @@ void UartCheckedLine::send(const uint8_t* data, int length) {
 }
 
 // The queue is looked at before the clock, as in every wait of the link.
+// Once the program has been asked to end, nothing more is waited for: the
+// stream ends as if the other side had fallen silent, keeping what arrived.
 int UartCheckedLine::receive_within(int limit_ticks) {
+    if (pc::dos_end_asked()) return -1;
     if (++since_look_ >= kBytesBetweenLooks) look_for_cancel();
     if (!queue_empty()) return queue_get();
     let_bytes_in();
@@ -78,6 +81,10 @@ bool UartCheckedLine::fresh_request_pending() {
 
 void UartCheckedLine::note_silence() {
     note_link_silence();
+}
+
+bool UartCheckedLine::ending() {
+    return pc::dos_end_asked();
 }
 
 bool UartCheckedLine::cancel_asked() {

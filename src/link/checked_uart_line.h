@@ -19,6 +19,7 @@ public:
     // The operator's cancel (link/cancel_hook.h), looked at while bytes
     // are sent and while a wait runs, and kept once asked.
     bool cancel_asked() override;
+    bool ending() override;
 
 private:
     void look_for_cancel();

@@ -166,6 +166,9 @@ void dos_printer_char(uint8_t character) {
 }
 
 void dos_exit(int status) { machine().exit(status); }
+void dos_hold_end() { machine().hold_end(); }
+bool dos_end_asked() { return machine().end_asked(); }
+void dos_release_end() { machine().release_end(); }
 
 uint8_t bios_disk_verify(uint8_t drive, uint8_t, uint8_t, uint8_t, uint8_t) {
     Dos* d = dos();

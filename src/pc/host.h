@@ -101,6 +101,13 @@ class Terminator {
 public:
     virtual ~Terminator() = default;
     [[noreturn]] virtual void terminate(int status) = 0;
+    // An end asked from outside the program (the host's signals) may be held
+    // back a moment while a copy being received keeps what arrived: while
+    // held, end_asked() tells that one came; release_end() lets it happen
+    // (it does not return then).
+    virtual void hold_end() {}
+    virtual bool end_asked() { return false; }
+    virtual void release_end() {}
 };
 
 }  // namespace pc

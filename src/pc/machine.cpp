@@ -12,6 +12,10 @@ Machine* g_machine = nullptr;
 constexpr int64_t kMicrosPerDay = 86400LL * 1000000LL;
 constexpr int64_t kPresentIntervalUs = 16000;  // about 60 frames a second
 constexpr int64_t kLongestWaitUs = 55000;
+// The first sleep after the program did something is this short: two looks
+// that found nothing are often a wait's own first looks (the keyboard and
+// the clock) just before it writes, and a whole tick there is lost time.
+constexpr int64_t kFirstWaitUs = 1000;
 // Installed handlers get far pointers in a segment of their own, so that
 // a saved and restored vector is just two words, as on the real machine.
 constexpr uint16_t kHandlerSegment = 0x1000;
@@ -244,6 +248,7 @@ void Machine::idle_poll() {
         interrupt_ran_ = false;
         byte_arrived_ = false;
         idle_polls_ = -1;
+        acted_ = true;
         return;
     }
     if (++idle_polls_ < 2) return;
@@ -253,6 +258,8 @@ void Machine::idle_poll() {
     last_present_us_ = clock_->monotonic_us();
     int64_t timeout = next_tick_us();
     if (timeout > kLongestWaitUs) timeout = kLongestWaitUs;
+    if (acted_ && timeout > kFirstWaitUs) timeout = kFirstWaitUs;
+    acted_ = false;
     if (console_) {
         const int64_t key_timeout = console_->key_timeout_us();
         if (key_timeout >= 0 && key_timeout < timeout) timeout = key_timeout;
@@ -260,6 +267,7 @@ void Machine::idle_poll() {
     prepare_lines_for_wait();
     if (line_holds_byte()) {
         idle_polls_ = 0;
+        acted_ = true;
         return;
     }
     int handles[kPorts + 1];
@@ -307,8 +315,9 @@ uint32_t Machine::ticks() {
     service();
     const int64_t elapsed = clock_->monotonic_us() - start_us_;
     const uint32_t t = ticks_at((start_time_of_day_us_ + elapsed) % kMicrosPerDay);
+    // A new tick is no act of the program's: the sleep after it is whole.
     if (t == last_ticks_) idle_poll();
-    else busy();
+    else idle_polls_ = 0;
     last_ticks_ = t;
     return t;
 }
@@ -356,6 +365,14 @@ void Machine::tone(uint32_t hertz) {
 void Machine::speaker_off() {
     record({TraceEvent::kSpeakerOff});
     if (speaker_) speaker_->off();
+}
+
+// An end that came while held ends the process as exit would, with the
+// screen's last state shown.
+void Machine::release_end() {
+    if (!terminator_) return;
+    if (terminator_->end_asked()) present_now();
+    terminator_->release_end();
 }
 
 void Machine::exit(int status) {

@@ -52,11 +52,15 @@ public:
     // the virtual PC begins with it.
     void service();
     // A poll found nothing new: after two such polls in a row the machine
-    // waits for host input, at most until the next clock tick.
+    // waits for host input, at most until the next clock tick (the first
+    // time after the program acted, at most a millisecond).
     void idle_poll();
     void prepare_lines_for_wait();
     // Something happened: the next poll starts counting again.
-    void busy() { idle_polls_ = 0; }
+    void busy() {
+        idle_polls_ = 0;
+        acted_ = true;
+    }
 
     // Processor.
     uint8_t inb(uint16_t port);
@@ -86,6 +90,11 @@ public:
     void speaker_off();
 
     [[noreturn]] void exit(int status);
+    void hold_end() {
+        if (terminator_) terminator_->hold_end();
+    }
+    bool end_asked() { return terminator_ && terminator_->end_asked(); }
+    void release_end();
 
     Video& video() { return video_; }
     Uart& uart(int port) { return uarts_[port - 1]; }  // 1..4
@@ -135,6 +144,7 @@ private:
     int key_count_ = 0;
 
     int idle_polls_ = 0;
+    bool acted_ = false;          // busy since the last sleep
     bool interrupt_ran_ = false;  // since the last idle poll
     bool byte_arrived_ = false;   // a UART took a byte from its line, since then
     bool transmitted_[kPorts] = {};  // a byte written since the last line status read

@@ -231,5 +231,11 @@ int dos_find_first(const char* pattern, uint8_t attribute_mask, FindData* found)
 int dos_find_next(FindData* found);                              // AH=4Fh
 void dos_printer_char(uint8_t character);                        // AH=05h
 [[noreturn]] void dos_exit(int status);                          // AH=4Ch
+// An end of the program asked from outside, held back while a received copy
+// keeps what arrived: hold, look whether one came, then let it happen (the
+// release does not return when one came).
+void dos_hold_end();
+bool dos_end_asked();
+void dos_release_end();
 
 }  // namespace pc

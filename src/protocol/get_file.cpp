@@ -7,6 +7,7 @@
 #include "pc/pc.h"
 #include "protocol/block_streams.h"
 #include "protocol/checked_streams.h"
+#include "protocol/end_hold.h"
 #include "protocol/file_exchanges.h"
 #include "protocol/link_commands.h"
 #include "protocol/path_line.h"
@@ -79,6 +80,7 @@ int serve_get_file_checked() { return serve_get(true); }
 // from a machine already silent.
 RequestResult request_get_file(const char* remote_source, const char* local_target, const char* name) {
     const bool checked = open_request(CMD_GET_FILE_CHECKED, CMD_GET_FILE);
+    const EndHold hold(checked);
     link_send_line(remote_source);
     const int answer = link_wait_control();
     if (answer != ACK) return answer == NAK ? request_refused() : request_silent();

@@ -7,6 +7,7 @@
 #include "pc/pc.h"
 #include "protocol/block_streams.h"
 #include "protocol/checked_streams.h"
+#include "protocol/end_hold.h"
 #include "protocol/file_exchanges.h"
 #include "protocol/link_commands.h"
 #include "protocol/path_line.h"
@@ -70,6 +71,7 @@ namespace {
 
 // The plain and the checked put differ only in the stream.
 int serve_put(bool checked) {
+    const EndHold hold(checked);
     link_send_byte(ACK);
     char path[kLineBufferSize];
     const PathLine got = receive_path_line(path);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/byte_pattern.h"
 #include "support/cable_process.h"
 #include "support/drive_dir.h"
 #include "support/host_files.h"
@@ -22,6 +23,13 @@
 namespace {
 
 using namespace std::chrono_literals;
+
+// C.BIN: bytes that do not compress, so that its transfer between two
+// programs takes the line's time and its progress can be seen.
+const std::string& big_content() {
+    static const std::string content = test::byte_pattern(40000, 3);
+    return content;
+}
 
 enum class Other { kServe, kMenu };
 
@@ -36,7 +44,7 @@ protected:
     void SetUp() override {
         remote_.file("DOCS/A.TXT", "first file\n").time("DOCS/A.TXT", 2019, 3, 4, 5, 6, 8);
         remote_.file("DOCS/B.TXT", "second\n").time("DOCS/B.TXT", 2020, 1, 2, 3, 4, 6);
-        remote_.file("DOCS/C.BIN", std::string(40000, 'c'));
+        remote_.file("DOCS/C.BIN", big_content());
         remote_.dir("EMPTY");
         ASSERT_EQ(cable_.start(), 0) << cable_.error_text();
         const std::vector<std::string> args = {"--com1", cable_.path_a(), "--drive", "C=" + remote_.path()};
@@ -107,7 +115,7 @@ TEST_P(OneShotTest, GetsByPatternKeepingDateAndTimeAndTellsEachFileOnAPipe) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(local_.names(), (std::vector<std::string>{"A.TXT", "B.TXT", "C.BIN"}));
     EXPECT_EQ(local_.contents("A.TXT"), "first file\n");
-    EXPECT_EQ(local_.contents("C.BIN"), std::string(40000, 'c'));
+    EXPECT_EQ(local_.contents("C.BIN"), big_content());
     EXPECT_EQ(test::modification_time(local_.host_path("B.TXT")), test::modification_time(remote_.host_path("DOCS/B.TXT")));
     EXPECT_EQ(r.err, "got C:/DOCS/A.TXT\ngot C:/DOCS/B.TXT\ngot C:/DOCS/C.BIN\n");
     // -q: nothing on standard error.
@@ -147,7 +155,7 @@ TEST_P(OneShotTest, ProgressOnATerminal) {
         << term.dump();
     ASSERT_TRUE(term.wait_for_exit(30s));
     EXPECT_EQ(term.exit_status(), 0);
-    EXPECT_EQ(local_.contents("C.BIN"), std::string(40000, 'c'));
+    EXPECT_EQ(local_.contents("C.BIN"), big_content());
 }
 
 TEST_P(OneShotTest, MissingRemotePathIsStatusOneAndTheOthersStillCome) {

@@ -101,10 +101,14 @@ TEST_P(TransferProgress, CountMovesWhileTheOneBlockCrosses) {
 INSTANTIATE_TEST_SUITE_P(E2e, TransferProgress,
                          // Twice a second over about eight seconds, where the
                          // count follows the bytes (a few reads of the screen
-                         // may miss some); several times a block otherwise.
+                         // may miss some). The sender without Sync moves with
+                         // the cable's runs and draws only between them, which
+                         // a loaded machine makes rarer: several times a block
+                         // is what it must show (a count that moved only at
+                         // the block's end shows none inside).
                          ::testing::Values(Direction{"sync_sender", 1, false, "Rem. has recd.", kSync, 12},
                                            Direction{"receiver", 3, true, "Loc. has recd.", kNoSync, 12},
-                                           Direction{"no_sync_sender", 1, false, "Rem. has recd.", kNoSync, 12}),
+                                           Direction{"no_sync_sender", 1, false, "Rem. has recd.", kNoSync, 6}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

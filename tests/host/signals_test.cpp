@@ -92,6 +92,59 @@ TEST_F(Signals, SignalAfterCleanupsRunsNothingMore) {
         ::testing::ExitedWithCode(128 + SIGHUP), "^\\[first\\]$");
 }
 
+// Held: the signal is only noted, the work goes on to its release, and
+// the process then ends as the signal would have, cleanups first. A
+// second signal while held, or a hold that never comes to its release,
+// ends it at once.
+TEST_F(Signals, AHeldSignalEndsTheProcessAtTheRelease) {
+    EXPECT_EXIT(
+        {
+            host::add_cleanup(first);
+            host::hold_ending_signals();
+            raise(SIGTERM);
+            say(host::held_ending_signal() == SIGTERM ? "[held]" : "[not held]");
+            host::release_ending_signals();
+            say("[not reached]");
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(128 + SIGTERM), "^\\[held\\]\\[first\\]$");
+}
+
+TEST_F(Signals, AReleaseWithNothingHeldGoesOn) {
+    EXPECT_EXIT(
+        {
+            host::hold_ending_signals();
+            host::release_ending_signals();
+            say("[went on]");
+            raise(SIGINT);  // no longer held
+        },
+        ::testing::ExitedWithCode(128 + SIGINT), "^\\[went on\\]$");
+}
+
+TEST_F(Signals, ASecondSignalWhileHeldEndsAtOnceAsTheFirst) {
+    EXPECT_EXIT(
+        {
+            host::add_cleanup(first);
+            host::hold_ending_signals();
+            raise(SIGINT);
+            raise(SIGTERM);
+            say("[not reached]");
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(128 + SIGINT), "^\\[first\\]$");
+}
+
+TEST_F(Signals, AHoldNeverReleasedEndsByItsAlarm) {
+    EXPECT_EXIT(
+        {
+            host::add_cleanup(first);
+            host::hold_ending_signals();
+            raise(SIGHUP);
+            for (;;) pause();
+        },
+        ::testing::ExitedWithCode(128 + SIGHUP), "^\\[first\\]$");
+}
+
 // A fatal signal still ends the process as that signal, after the cleanups.
 TEST_F(Signals, AbortRunsCleanupsAndStillAborts) {
     EXPECT_EXIT(

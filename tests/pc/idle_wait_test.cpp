@@ -75,4 +75,29 @@ TEST_F(IdleWait, EndsByTheNextTick) {
     EXPECT_LE(fake_->clock().monotonic_us() - before, 54926);
 }
 
+// A wait's own first looks (the keyboard, the clock) just after the program
+// wrote are no idleness worth a tick: the sender that looks at both before
+// its next byte would lose one each time. The first sleep after an act is a
+// millisecond at most; a wait that goes on sleeps to the tick as before.
+TEST_F(IdleWait, TheFirstSleepAfterTheProgramActedIsShort) {
+    pc::outb(0x3F8, 0x41);
+    int64_t slept = 0;
+    fake_->clock().on_wait = [&] { slept = fake_->clock().monotonic_us(); };
+    const int64_t before = fake_->clock().monotonic_us();
+    for (int i = 0; i < 3 && slept == 0; ++i) {
+        pc::bios_key_waiting();
+        pc::bios_ticks();
+    }
+    ASSERT_GT(slept, 0) << "the idle machine never waited";
+    EXPECT_LE(fake_->clock().monotonic_us() - before, 1000);
+
+    // Nothing more happens: the next sleeps go to the tick.
+    const uint32_t start = pc::bios_ticks();
+    int waits = 0;
+    fake_->clock().on_wait = [&] { ++waits; };
+    while (pc::bios_ticks() == start && waits < 100) pc::bios_key_waiting();
+    fake_->clock().on_wait = nullptr;
+    EXPECT_LE(waits, 2);
+}
+
 }  // namespace
