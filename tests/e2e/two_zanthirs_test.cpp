@@ -241,7 +241,6 @@ TEST_F(TwoZanthirs, CopyLocalToRemoteOfSeveralSmallFilesShowsEachFile) {
     for (size_t i = 0; i < names.size(); ++i) {
         EXPECT_TRUE(local_.wait_until(
             [&] {
-                remote_.term.pump();
                 return copyprint::trimmed(local_.text(9, 43, 12)) == names[i] &&
                        copyprint::trimmed(local_.text(11, 43, 12)) == std::to_string(20000 + 1000 * i);
             },
@@ -255,8 +254,6 @@ TEST_F(TwoZanthirs, CopyLocalToRemoteOfSeveralSmallFilesShowsEachFile) {
     }
     EXPECT_FALSE(remote_.drive.exists("DST/B.TXT"));
     end_both();
-    std::ofstream("/tmp/tz_local.trace") << test::read_host_file(local_trace());
-    std::ofstream("/tmp/tz_remote.trace") << test::read_host_file(remote_trace());
     const std::string sent = traced_bytes(local_trace(), true);
     EXPECT_TRUE(holds(sent, kPutFilesChecked)) << sent;
     EXPECT_FALSE(holds(sent, kPutFile)) << sent;
