@@ -10,6 +10,7 @@
 #include "link/uart_driver.h"
 #include "pc/pc.h"
 #include "protocol/checked_streams.h"
+#include "protocol/end_hold.h"
 #include "protocol/file_exchanges.h"
 #include "protocol/link_commands.h"
 #include "protocol/path_text.h"
@@ -165,10 +166,6 @@ public:
         last_ = now;
         exchange_report().transfer_total(file_total(bytes));
     }
-    void finish(uint32_t bytes) {
-        total(bytes);
-        exchange_report().transfer_total(file_total(bytes));
-    }
 
 private:
     static constexpr uint32_t kTicksBetweenReports = 4;
@@ -272,6 +269,7 @@ RequestResult request_put_files(PutFiles& files) {
 // each. A requester that fell silent inside the stream leaves its whole
 // files stored.
 int serve_put_files_checked() {
+    const EndHold hold(true);
     link_send_byte(ACK);
     TrainSink sink;
     const int streamed = serve_checked_into(sink);
