@@ -85,6 +85,7 @@ const char* request_name(int letter) {
     case 'g':
     case 'h': return "put";
     case 'k': return "put-files";
+    case 'l': return "get-files";
     default: return "unknown";
     }
 }
@@ -109,7 +110,8 @@ void format_request_line(const RequestReport& report, const char* when, char* ou
 // has told each of them; it is told itself only when abandoned.
 void log_request(const RequestReport& report) {
     if (report.letter == 'A' || report.letter == 'B') return;
-    if (report.letter == 'k' && report.outcome != RequestOutcome::kAbandoned) return;
+    const bool several = report.letter == 'k' || report.letter == 'l';
+    if (several && report.outcome != RequestOutcome::kAbandoned) return;
     char when[32] = "";
     const std::time_t now = std::time(nullptr);
     if (const std::tm* local = std::localtime(&now)) std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", local);

@@ -167,13 +167,15 @@ bool marker_taken(const CheckedReceived& got) {
     return false;
 }
 
-int receive_into(CheckedSink& sink, bool shown, bool serving, FileSink* file = nullptr) {
+// own: a progress of the caller's, in place of the shown one.
+int receive_into(CheckedSink& sink, bool shown, bool serving, FileSink* file = nullptr,
+                 CheckedProgress* own = nullptr) {
     transfer_cancel_reset();
     UartCheckedLine line;
     ShownProgress progress;
     CheckedReceived got;
-    const int received =
-        checked_receive(line, sink, own_settings(), kControlWaitTicks, shown ? &progress : nullptr, &got);
+    CheckedProgress* told = own != nullptr ? own : shown ? &progress : nullptr;
+    const int received = checked_receive(line, sink, own_settings(), kControlWaitTicks, told, &got);
     if (file != nullptr) file->after_stream(received, got.held);
     set_stream_received_total(got.held);
     if (shown) progress.finish(got.held);
@@ -215,4 +217,8 @@ int send_checked_from(CheckedSource& source, CheckedProgress* progress) {
 
 int serve_checked_into(CheckedSink& sink) {
     return receive_into(sink, false, true);
+}
+
+int receive_checked_into(CheckedSink& sink, CheckedProgress* progress) {
+    return receive_into(sink, false, false, nullptr, progress);
 }

@@ -33,3 +33,5 @@ int serve_checked_to_printer();
 // machine's, and takes the end-of-data marker as the others do.
 int send_checked_from(CheckedSource& source, CheckedProgress* progress);
 int serve_checked_into(CheckedSink& sink);
+// The requester's receiver of a stream of its own.
+int receive_checked_into(CheckedSink& sink, CheckedProgress* progress);

@@ -37,6 +37,8 @@ constexpr const char* CMD_PRINT_DATA_CHECKED = "\x1b?j";
 // Several small files as one checked stream, with what came of each after
 // it (protocol/train.h); no plain request has its envelope.
 constexpr const char* CMD_PUT_FILES_CHECKED = "\x1b?k";
+// The paths of several small files asked for, and the files as a train.
+constexpr const char* CMD_GET_FILES_CHECKED = "\x1b?l";
 
 // Markers.
 constexpr const char* kEndOfDataMarker = "\x16\x1a";    // SYN SUB

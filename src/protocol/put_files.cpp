@@ -19,128 +19,19 @@
 #include "protocol/request_report.h"
 #include "protocol/requests.h"
 #include "protocol/train.h"
+#include "protocol/train_source.h"
 #include "protocol/train_outcomes.h"
 
 namespace {
 
-struct TrainEntry {
-    int index = 0;  // the file's number among the caller's
-    char source[kLineBufferSize] = {};
-    char target[kLineBufferSize] = {};
-    uint32_t size = 0;
-    uint16_t time_word = 0;
-    uint16_t date_word = 0;
-    uint32_t start = 0;  // where its head begins in the stream
-    int head_length = 0;
-    uint8_t head[kEntryHeadMost] = {};
-};
-
-struct Train {
-    TrainEntry entries[kTrainMostEntries];
-    int count = 0;
-    uint32_t file_bytes = 0;
-    uint32_t total = 0;  // heads and files
-
-    // The entry the stream's byte at offset belongs to.
-    int entry_at(uint32_t offset) const {
-        int e = 0;
-        while (e + 1 < count && entries[e + 1].start <= offset) ++e;
-        return e;
-    }
-};
-
-bool copy_path(char* to, const char* from) {
-    const size_t length = std::strlen(from);
-    if (length >= static_cast<size_t>(kLineBufferSize)) return false;
-    std::memcpy(to, from, length + 1);
-    return true;
-}
-
 // Takes file index into the train when it belongs there: readable, small,
 // and room left. false when the train ends before it.
 bool take_into_train(PutFiles& files, int index, Train* train) {
-    if (train->count == kTrainMostEntries) return false;
     const char* source = nullptr;
     const char* target = nullptr;
     if (!files.paths(index, &source, &target)) return false;
-    TrainEntry& e = train->entries[train->count];
-    if (!copy_path(e.source, source) || !copy_path(e.target, target)) return false;
-    const int file = pc::dos_open(e.source, pc::kOpenRead);
-    if (file < 0) return false;
-    const int32_t length = pc::dos_seek(file, 0, pc::kSeekEnd);
-    pc::dos_get_file_time(file, &e.time_word, &e.date_word);
-    pc::dos_close(file);
-    if (length < 0 || static_cast<uint32_t>(length) > kTrainMostFile) return false;
-    e.size = static_cast<uint32_t>(length);
-    if (train->file_bytes + e.size > kTrainMostBytes) return false;
-    e.head_length = write_entry_head(e.target, e.size, e.time_word, e.date_word, e.head);
-    if (e.head_length < 0) return false;
-    e.index = index;
-    e.start = train->total;
-    train->total += static_cast<uint32_t>(e.head_length) + e.size;
-    train->file_bytes += e.size;
-    ++train->count;
-    return true;
+    return add_to_train(train, index, source, target, kTrainMostFile, kTrainMostBytes);
 }
-
-// The train's bytes: each entry's head, then its file. One file is open at
-// a time. A file that no longer reads as long as it was cannot be sent.
-class TrainSource : public CheckedSource {
-public:
-    explicit TrainSource(const Train& train) : train_(train) { size = train.total; }
-    TrainSource(const TrainSource&) = delete;
-    TrainSource& operator=(const TrainSource&) = delete;
-    ~TrainSource() { close(); }
-
-    int read(uint32_t offset, uint8_t* data, int length) override {
-        int got = 0;
-        while (got < length && offset < size) {
-            const int n = read_some(offset, data + got, length - got);
-            if (n <= 0) return -1;
-            got += n;
-            offset += static_cast<uint32_t>(n);
-        }
-        return got;
-    }
-
-private:
-    int read_some(uint32_t offset, uint8_t* data, int length) {
-        const int e = train_.entry_at(offset);
-        const TrainEntry& entry = train_.entries[e];
-        const uint32_t into = offset - entry.start;
-        const uint32_t head = static_cast<uint32_t>(entry.head_length);
-        if (into < head) {
-            int n = static_cast<int>(head - into);
-            if (n > length) n = length;
-            std::memcpy(data, entry.head + into, static_cast<size_t>(n));
-            return n;
-        }
-        uint32_t left = entry.size - (into - head);
-        if (static_cast<uint32_t>(length) < left) left = static_cast<uint32_t>(length);
-        if (open(e) < 0) return -1;
-        if (pc::dos_seek(file_, static_cast<int32_t>(into - head), pc::kSeekStart) < 0) return -1;
-        const int n = pc::dos_read(file_, data, static_cast<uint16_t>(left));
-        return n == static_cast<int>(left) ? n : -1;
-    }
-
-    int open(int e) {
-        if (open_entry_ == e) return 0;
-        close();
-        file_ = pc::dos_open(train_.entries[e].source, pc::kOpenRead);
-        if (file_ < 0) return -1;
-        open_entry_ = e;
-        return 0;
-    }
-    void close() {
-        if (file_ >= 0) pc::dos_close(file_);
-        file_ = -1;
-        open_entry_ = -1;
-    }
-
-    const Train& train_;
-    int file_ = -1;
-    int open_entry_ = -1;
-};
 
 // The exchange report sees the files one by one, as the bytes the other
 // machine acknowledged cross into each: its start, then its own total.

@@ -115,6 +115,32 @@ protected:
 };
 // kDone when every file was stored; otherwise the last other result.
 RequestResult request_put_files(PutFiles& files);
+// get_files.cpp: files of the other machine stored at local paths, as
+// many gets would store them. From another Zanthir that is known to take
+// them, the files its listing shows small go as trains it sends; every
+// other file, and every file from any other machine, goes by
+// request_get_file. The exchange report is told each file's start and
+// running total as it goes.
+class GetFiles {
+public:
+    virtual int count() = 0;
+    // The other machine's source, the local target, the name shown and
+    // the size the listing gave of file i, each valid until the next call;
+    // false to skip the file (a path that does not fit).
+    virtual bool paths(int index, const char** source, const char** target, const char** name,
+                       uint32_t* listed_size) = 0;
+    // What came of file i: once for every file, in order (a skipped one
+    // with kPathTooLong), until the other machine falls silent, or a
+    // result comes with silent_after; no file is tried after that.
+    virtual void outcome(int index, const RequestResult& result) = 0;
+    // false once the caller has ended the command after an outcome.
+    virtual bool going_on() { return true; }
+
+protected:
+    ~GetFiles() = default;
+};
+// kDone when every file was stored; otherwise the last other result.
+RequestResult request_get_files(GetFiles& files);
 // get_file.cpp: a file of the other machine stored at a local path (name is
 // the file's name as the operator knows it). kRefused or kSilent with
 // kNone: the path was not taken (the batch is still open); later outcomes

@@ -47,7 +47,7 @@ public:
     TrainSink() = default;
     TrainSink(const TrainSink&) = delete;
     TrainSink& operator=(const TrainSink&) = delete;
-    ~TrainSink() { end(); }
+    virtual ~TrainSink() { end(); }
 
     // A new round from 0 gives up the entry in progress and parses again.
     int write(uint32_t offset, const uint8_t* data, int length) override;
@@ -62,6 +62,16 @@ public:
     bool failed() const { return failed_; }
     // File bytes of the entries stored.
     uint32_t stored_bytes() const { return stored_bytes_; }
+    // Where the file of the entry in progress begins among the train's bytes.
+    uint32_t entry_content_start() const { return content_start_; }
+
+protected:
+    // Where the file of entry `index`, whose head names `path`, is stored:
+    // the path itself unless the sink knows better; nullptr ends the train
+    // as failed.
+    virtual const char* target_of(int /*index*/, const char* path) { return path; }
+    // Entry `index` has begun (its head arrived).
+    virtual void entry_began(int /*index*/, uint32_t /*size*/) {}
 
 private:
     int take_head(const uint8_t* data, int length);
@@ -81,7 +91,9 @@ private:
 
     // The entry in progress.
     char path_[kLineBufferSize] = {};
+    char target_[kLineBufferSize] = {};
     uint32_t size_ = 0;
+    uint32_t content_start_ = 0;
     uint16_t time_word_ = 0;
     uint16_t date_word_ = 0;
     int file_ = -1;            // its open target; -1 when its bytes pass

@@ -98,15 +98,23 @@ void TrainSink::begin_entry(uint32_t used) {
     }
     std::memcpy(path_, head_ + 1, static_cast<size_t>(path_length));
     path_[path_length] = '\0';
+    const char* target = target_of(entry_, path_);
+    if (target == nullptr || std::strlen(target) >= sizeof target_) {
+        failed_ = true;
+        return;
+    }
+    std::strcpy(target_, target);
     size_ = size;
+    content_start_ = taken_ + used;
     time_word_ = checked::get16(numbers + 4);
     date_word_ = checked::get16(numbers + 6);
     head_held_ = 0;
     in_body_ = true;
     body_left_ = size_;
     write_failed_ = false;
-    file_ = open_target(path_);
+    file_ = open_target(target_);
     if (entry_ + 1 > entries_) entries_ = entry_ + 1;
+    entry_began(entry_, size_);
     if (body_left_ == 0) end_entry();
 }
 
@@ -133,10 +141,10 @@ void TrainSink::end_entry() {
         pc::dos_close(file_);
         file_ = -1;
         if (write_failed_) {
-            abandon_target(path_);
+            abandon_target(target_);
             outcome = EntryOutcome::kNotStored;
         } else {
-            outcome = commit_target(path_) == 0 ? EntryOutcome::kStored : EntryOutcome::kNotStored;
+            outcome = commit_target(target_) == 0 ? EntryOutcome::kStored : EntryOutcome::kNotStored;
         }
     }
     if (outcome == EntryOutcome::kStored) stored_bytes_ += size_;
@@ -149,7 +157,7 @@ void TrainSink::end_entry() {
 void TrainSink::end() {
     if (in_body_ && file_ >= 0) {
         pc::dos_close(file_);
-        abandon_target(path_);
+        abandon_target(target_);
         report_request_file('h', path_, 0, RequestOutcome::kFailed);
     }
     file_ = -1;

@@ -165,7 +165,7 @@ TEST_P(TwoZanthirsTransfer, CheckedRequestsOnlyBetweenTwoThatKnowEachOther) {
 INSTANTIATE_TEST_SUITE_P(
     E2e, TwoZanthirsTransfer,
     ::testing::Values(LinkCase{"copy_local_to_remote", 1, "1B3F6B", "1B3F67", false, false},
-                      LinkCase{"copy_remote_to_local", 3, "1B3F48", "1B3F47", false, false},
+                      LinkCase{"copy_remote_to_local", 3, "1B3F6C", "1B3F47", false, false},
                       LinkCase{"print_local_to_remote", 5, "1B3F6A", "1B3F63", false, false},
                       LinkCase{"print_remote_to_local", 7, "1B3F69", "1B3F61", false, false},
                       LinkCase{"copy_local_plain", 1, "1B3F6B", "1B3F67", true, false},

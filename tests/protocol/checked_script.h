@@ -87,11 +87,13 @@ inline Bytes train_entry(const std::string& path, const std::string& content, ui
     return out;
 }
 
-// The serving side's outcomes of a train: STX 'k' count, one byte each,
-// the CRC-32 from 'k' on.
-inline Bytes train_outcomes(const Bytes& outcomes) {
-    Bytes body = join(Bytes{'k', static_cast<uint8_t>(outcomes.size())}, outcomes);
+// A told block: STX kind length2 data, the CRC-32 from kind on.
+inline Bytes told_block(uint8_t kind, const Bytes& data) {
+    Bytes body = join(join(Bytes{kind}, be16(static_cast<uint16_t>(data.size()))), data);
     return join(join(Bytes{0x02}, body), be32(crc_of(body)));
 }
+
+// The serving side's outcomes of a train, one byte a file.
+inline Bytes train_outcomes(const Bytes& outcomes) { return told_block('k', outcomes); }
 
 }  // namespace checkedscript

@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
     Train, TrainOutcomes,
     ::testing::Values(OutcomesCase{"clean", {{kOutcomes, one(ACK)}}},
                       OutcomesCase{"crc_damaged", {{damaged(kOutcomes, 7), one(NAK)}, {kOutcomes, one(ACK)}}},
-                      OutcomesCase{"count_damaged", {{damaged(kOutcomes, 2), one(NAK)}, {kOutcomes, one(ACK)}}},
+                      OutcomesCase{"length_damaged", {{damaged(kOutcomes, 3), one(NAK)}, {kOutcomes, one(ACK)}}},
                       // This side's ACK was lost: the outcomes again, answered again.
                       OutcomesCase{"told_twice", {{kOutcomes, one(ACK)}, {kOutcomes, one(ACK)}}}),
     [](const auto& info) { return std::string(info.param.name); });
