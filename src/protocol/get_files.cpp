@@ -184,8 +184,9 @@ RequestResult file_result(const GetTrainSink& sink, int g, int received) {
     return arrived_result(EntryOutcome::kNotArrived, received);
 }
 
-// The group as one request; false when the other machine did not take it
-// (its files then go one by one).
+// The group as one request, *last its last result that is not done (or
+// that the other machine fell silent after); false when the other machine
+// did not take it (its files then go one by one).
 bool get_train(const GetGroup& group, GetFiles& files, RequestResult* last) {
     if (!open_checked_request(CMD_GET_FILES_CHECKED)) return false;
     const EndHold hold(true);
@@ -206,9 +207,10 @@ bool get_train(const GetGroup& group, GetFiles& files, RequestResult* last) {
         silent_after = link_wait_byte(kControlWaitTicks) < 0;
     }
     for (int g = 0; g < group.count; ++g) {
-        *last = file_result(sink, g, received);
-        if (g == group.count - 1) last->silent_after = silent_after;
-        files.outcome(group.index[g], *last);
+        RequestResult result = file_result(sink, g, received);
+        if (g == group.count - 1) result.silent_after = silent_after;
+        if (!result.done() || result.silent_after) *last = result;
+        files.outcome(group.index[g], result);
     }
     return true;
 }

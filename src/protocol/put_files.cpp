@@ -101,8 +101,9 @@ RequestResult entry_result(EntryOutcome outcome, int streamed) {
     return request_given_up(Reason::kStreamGivenUp);
 }
 
-// The train as one request. false when the other machine did not take it
-// (nothing was sent of it: its files go one by one). Without the outcomes
+// The train as one request, *last its last result that is not done. false
+// when the other machine did not take it (nothing was sent of it: its files
+// go one by one). Without the outcomes
 // no file counts as stored: the server alone knows which it put in place.
 bool send_train(const Train& train, PutFiles& files, RequestResult* last) {
     if (!open_checked_request(CMD_PUT_FILES_CHECKED)) return false;
@@ -114,9 +115,10 @@ bool send_train(const Train& train, PutFiles& files, RequestResult* last) {
     const int first = send_end_of_data_marker();
     const bool told = first >= 0 && take_train_outcomes(first, train.count, outcomes) == 0;
     for (int e = 0; e < train.count; ++e) {
-        *last = told ? entry_result(outcomes[e], streamed) : request_silent(Reason::kNotWhole);
+        const RequestResult result = told ? entry_result(outcomes[e], streamed) : request_silent(Reason::kNotWhole);
+        if (!result.done()) *last = result;
         if (!told && e == 0) note_link_silence();
-        files.outcome(train.entries[e].index, *last);
+        files.outcome(train.entries[e].index, result);
         if (!told) break;
     }
     return true;
