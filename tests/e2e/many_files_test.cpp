@@ -1,8 +1,8 @@
-// zanthir put of many files to zanthir serve end to end: the small ones in
-// trains, a large one by itself, every file whole with its date and time
-// and told in the server's log; --plain on either side the old way, one
-// put a file; and a put killed inside a train leaves the files that
-// arrived whole stored and nothing of the one it was cut in.
+// zanthir put and get of many files with zanthir serve end to end: the
+// small ones in trains, a large one by itself, every file whole with its
+// date and time and told in the server's log; --plain on either side the
+// old way, one put a file; and a put killed inside a train leaves the
+// files that arrived whole stored and nothing of the one it was cut in.
 #include <signal.h>
 
 #include <gtest/gtest.h>
@@ -62,13 +62,13 @@ int lines_beginning(const std::string& text, const std::string& start) {
     return count;
 }
 
-class PutFiles : public ::testing::Test {
+class ManyFiles : public ::testing::Test {
 protected:
     void SetUp() override {
         remote_.dir("DOCS");
         ASSERT_EQ(cable_.start(), 0) << cable_.error_text();
     }
-    ~PutFiles() override { cable_.stop(); }
+    ~ManyFiles() override { cable_.stop(); }
 
     void start_serve(const std::vector<std::string>& extra = {}) { start_serve(serve_, extra); }
     void start_serve(test::PlainProcess& serve, const std::vector<std::string>& extra) {
@@ -126,7 +126,7 @@ protected:
     test::PlainProcess serve_;
 };
 
-TEST_F(PutFiles, ManySmallFilesAndALargeOneArriveWholeWithTheirDates) {
+TEST_F(ManyFiles, ManySmallFilesAndALargeOneArriveWholeWithTheirDates) {
     std::vector<std::string> names = small_files(40, 3000);
     local_.file("BIG.BIN", test::byte_pattern(200000, 99)).time("BIG.BIN", 2024, 2, 29, 23, 58, 58);
     names.insert(names.begin() + 20, "BIG.BIN");
@@ -148,7 +148,7 @@ TEST_F(PutFiles, ManySmallFilesAndALargeOneArriveWholeWithTheirDates) {
 }
 
 // --plain on either side: no train, one put a file, all the same.
-TEST_F(PutFiles, PlainOnEitherSideStillPutsEveryFile) {
+TEST_F(ManyFiles, PlainOnEitherSideStillPutsEveryFile) {
     const std::vector<std::string> names = small_files(4, 2000);
     for (bool server_plain : {true, false}) {
         test::PlainProcess serve;
@@ -163,8 +163,38 @@ TEST_F(PutFiles, PlainOnEitherSideStillPutsEveryFile) {
     }
 }
 
+// zanthir get of many small files and a large one: the small ones come as
+// trains, the large one by itself, each whole with its date and time.
+TEST_F(ManyFiles, GetOfManySmallFilesAndALargeOneBringsEachWithItsDate) {
+    for (int i = 0; i < 30; ++i) {
+        const std::string name = "DOCS/G" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".BIN";
+        remote_.file(name, test::byte_pattern(1 + (static_cast<size_t>(i) * 1231) % 5000, static_cast<uint32_t>(50 + i)));
+        remote_.time(name, 2002 + i % 20, 1 + i % 12, 1 + i % 28, i % 24, i % 60, (4 * i) % 60);
+    }
+    remote_.file("DOCS/G15.BIG", test::byte_pattern(150000, 7)).time("DOCS/G15.BIG", 2023, 6, 7, 8, 9, 10);
+    start_serve();
+    test::PlainProcess p;
+    ASSERT_EQ(p.start(ZANTHIR_BIN, {"get", "C:/DOCS/G*.*", local_.path(), "--com1", cable_.path_b(), "--timeout", "10",
+                                    "--trace", trace()}),
+              0);
+    ASSERT_TRUE(p.wait_for_exit(120s));
+    EXPECT_EQ(p.exit_status(), 0) << p.err();
+    const std::vector<std::string> names = remote_.names("DOCS");
+    ASSERT_EQ(names.size(), 31u);
+    EXPECT_EQ(local_.names(), names);
+    for (const std::string& name : names) {
+        EXPECT_TRUE(local_.contents(name) == remote_.contents("DOCS/" + name)) << name;
+        EXPECT_EQ(test::modification_time(local_.host_path(name)), test::modification_time(remote_.host_path("DOCS/" + name)))
+            << name;
+    }
+    EXPECT_EQ(lines_beginning(p.err(), "got "), 31) << p.err();
+    const std::string sent = sent_hex(trace());
+    EXPECT_TRUE(sent_bytes(sent, "1B3F6C")) << "the small ones in a train";
+    EXPECT_TRUE(sent_bytes(sent, "1B3F48")) << "the large one by itself";
+}
+
 // Killed inside a train: what arrived whole is there, nothing else.
-TEST_F(PutFiles, AKilledTrainLeavesTheWholeFilesAndNoPartOne) {
+TEST_F(ManyFiles, AKilledTrainLeavesTheWholeFilesAndNoPartOne) {
     std::vector<std::string> names;
     for (int i = 0; i < 8; ++i) {
         const std::string name = "PART" + std::to_string(i) + ".BIN";
