@@ -186,6 +186,15 @@ int held_ending_signal() {
     return g_held.load();
 }
 
+bool hold_instead_of_ending(int signal_number) {
+    if (!g_holding.load()) return false;
+    if (g_held.load() == 0) {
+        g_held = signal_number;
+        alarm(kHoldSeconds);
+    }
+    return true;
+}
+
 void release_ending_signals() {
     g_holding = false;
     const int held = g_held.load();

@@ -46,5 +46,9 @@ int held_ending_signal();
 // Ends the holding; when a signal was held, the process ends now as that
 // signal would have ended it.
 void release_ending_signals();
+// For an end found otherwise (the terminal hung up): while held, it is
+// noted as that signal and true is returned; false when nothing is held,
+// and the caller ends the process itself.
+bool hold_instead_of_ending(int signal_number);
 
 }  // namespace host

@@ -518,12 +518,22 @@ void TerminalConsole::draw_notice() {
 
 // ---- Keys -----------------------------------------------------------------
 
+// The terminal went away: the program ends as at a hangup, unless a
+// received copy holds the end back to keep what arrived; until then the
+// terminal is no longer read or waited on.
+void TerminalConsole::terminal_gone() {
+    if (!hold_instead_of_ending(SIGHUP)) exit_after_signal(SIGHUP);
+    if (gone_) return;
+    gone_ = true;
+    epoll_ctl(wait_fd_, EPOLL_CTL_DEL, read_fd_, nullptr);
+}
+
 void TerminalConsole::fill_input() {
-    while (input_count_ < static_cast<int>(sizeof input_)) {
+    while (!gone_ && input_count_ < static_cast<int>(sizeof input_)) {
         pollfd p{read_fd_, POLLIN, 0};
         if (poll(&p, 1, 0) <= 0) return;
         if (!(p.revents & POLLIN)) {
-            if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) exit_after_signal(SIGHUP);
+            if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) terminal_gone();
             return;
         }
         const ssize_t n = read(read_fd_, input_ + input_count_, sizeof input_ - static_cast<size_t>(input_count_));
@@ -532,7 +542,8 @@ void TerminalConsole::fill_input() {
             continue;
         }
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
-        exit_after_signal(SIGHUP);  // the terminal went away
+        terminal_gone();
+        return;
     }
 }
 

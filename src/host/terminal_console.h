@@ -86,6 +86,7 @@ private:
     void draw_cells(bool everything);
     void draw_notice();
     void fill_input();
+    void terminal_gone();
     void consume(int count);
     void drop_input();  // every byte that has arrived
 
@@ -93,6 +94,7 @@ private:
     int output_fd_;
     int read_fd_ = -1;   // a non-blocking descriptor of the input terminal
     int wait_fd_ = -1;   // readable when a key or a size change arrives
+    bool gone_ = false;  // the terminal hung up while the end was held back
     bool force_mono_;
     bool monochrome_ = true;
     bool opened_ = false;

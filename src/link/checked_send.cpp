@@ -255,8 +255,10 @@ bool query_status(Sender& s) {
     const int window = idle_ticks(s.divisor) + line_ticks(4096, s.divisor) + 90;
     const int tries = window / (kAnswerTicks + 1) + 1;
     Packet p;
-    if (!ask(s, kQuery, &s.round, kStatus, tries, &p)) {
-        if (!s.line.fresh_request_pending()) s.line.note_silence();
+    for (int asked = 1; !ask(s, kQuery, &s.round, kStatus, 1, &p); ++asked) {
+        if (s.line.fresh_request_pending()) return false;
+        if (asked < tries || (s.settings.untimed && !s.line.cancel_asked())) continue;
+        s.line.note_silence();
         return false;
     }
     s.status = status_of(p);
@@ -493,7 +495,7 @@ int checked_send(CheckedLine& line, CheckedSource& source, const CheckedSettings
             return kCheckedDone;
         }
         if (phase == Phase::kFailed) s.failed = true;
-        if (!query_status(s)) return kCheckedSilent;
+        if (!query_status(s)) return s.line.cancel_asked() ? kCheckedCancelled : kCheckedSilent;
         if (s.line.cancel_asked()) {
             send_finish(s, kVerdictCancelled);
             return kCheckedCancelled;

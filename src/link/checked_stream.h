@@ -105,6 +105,10 @@ struct CheckedSettings {
     // The codec this side has (link/block_codec.h); nullptr: it neither
     // compresses nor expands.
     const BlockCodec* codec = nullptr;
+    // The sender of print data: a receiver held up by its printer answers
+    // once it can, so a sender that has lost it asks on (until the operator
+    // cancels) instead of giving the file up.
+    bool untimed = false;
 };
 
 // Results, as the block streams name theirs (protocol/block_streams.h).

@@ -141,16 +141,18 @@ int stream_result(int checked) {
     return kStreamGivenUp;
 }
 
-int send_source(CheckedSource& source, CheckedProgress* progress) {
+int send_source(CheckedSource& source, CheckedProgress* progress, bool untimed = false) {
     transfer_cancel_reset();
     UartCheckedLine line;
-    return stream_result(checked_send(line, source, own_settings(), progress));
+    CheckedSettings settings = own_settings();
+    settings.untimed = untimed;
+    return stream_result(checked_send(line, source, settings, progress));
 }
 
-int send_from(int file, bool shown) {
+int send_from(int file, bool shown, bool untimed = false) {
     FileSource source(file);
     ShownProgress progress;
-    return send_source(source, shown ? &progress : nullptr);
+    return send_source(source, shown ? &progress : nullptr, untimed);
 }
 
 // The sender's end-of-data marker, unless the stream took it already. A
@@ -189,7 +191,7 @@ int receive_into(CheckedSink& sink, bool shown, bool serving, FileSink* file = n
 
 int send_checked_shown(int file) { return send_from(file, true); }
 int send_checked(int file) { return send_from(file, false); }
-int send_checked_untimed(int file) { return send_from(file, false); }
+int send_checked_untimed(int file) { return send_from(file, false, true); }
 
 int receive_checked_shown(int file, const char* target_path) {
     FileSink sink(file, target_path);

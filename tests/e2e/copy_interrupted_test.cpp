@@ -1,11 +1,14 @@
-// A copy whose receiving program is ended by a signal half way through a
-// file, in both directions across the cable: the part received never stands
-// under the target's name, an older file of that name stays byte for byte
-// as it was, and no temporary is left in the target's directory.
+// A copy whose receiving program is ended by a signal (or its terminal
+// closed) half way through a file, in both directions across the cable: the
+// part received never stands under the target's name, an older file of that
+// name stays byte for byte as it was, no temporary is left in the target's
+// directory, and what arrived is kept outside the drive for the copy to go
+// on from.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -27,7 +30,7 @@ const std::string kOlder = "an older BIG.BIN, to be kept\r\n";
 
 struct Interruption {
     const char* name;
-    int signal_number;
+    int signal_number;   // 0: the terminal is closed (a hangup)
     int item;            // 1: Local to Remote, 3: Remote to Local
     bool older_target;   // a file of the target's name is there before
 };
@@ -45,6 +48,15 @@ protected:
             if (name.rfind(".zanthir-partial-", 0) == 0) out.push_back(name);
         }
         return out;
+    }
+    static size_t kept_files(const Machine& m) {
+        std::error_code error;
+        size_t count = 0;
+        for (std::filesystem::directory_iterator it(m.kept_path(), error), end; !error && it != end;
+             it.increment(error)) {
+            ++count;
+        }
+        return count;
     }
     // The size of the one temporary being written; -1 while there is none.
     long long temporary_size() {
@@ -84,9 +96,11 @@ TEST_P(CopyInterrupted, NothingHalfReceivedStandsUnderTheTargetsName) {
         EXPECT_FALSE(receiver().drive.exists("DST/BIG.BIN")) << "while the copy runs";
     }
 
-    receiver().term.send_signal(c.signal_number);
+    if (c.signal_number == 0) receiver().term.hang_up();
+    else receiver().term.send_signal(c.signal_number);
     ASSERT_TRUE(receiver().term.wait_for_exit()) << dumps();
-    EXPECT_EQ(receiver().term.exit_status(), 128 + c.signal_number);
+    EXPECT_EQ(receiver().term.exit_status(), 128 + (c.signal_number == 0 ? SIGHUP : c.signal_number));
+    EXPECT_EQ(kept_files(receiver()), 1u) << "what arrived was not kept";
 
     if (c.older_target) {
         EXPECT_EQ(receiver().drive.names("DST"), std::vector<std::string>{"BIG.BIN"});
@@ -113,7 +127,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Interruption{"hup_remote_to_local_older", SIGHUP, 3, true},
                       Interruption{"term_remote_to_local_new", SIGTERM, 3, false},
                       Interruption{"int_remote_to_local_older", SIGINT, 3, true},
-                      Interruption{"hup_remote_to_local_new", SIGHUP, 3, false}),
+                      Interruption{"hup_remote_to_local_new", SIGHUP, 3, false},
+                      Interruption{"closed_local_to_remote_new", 0, 1, false},
+                      Interruption{"closed_remote_to_local_older", 0, 3, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -168,20 +168,49 @@ TEST_F(TransferTest, PrintingOnTheOtherMachineWithFormFeedAfterEachFile) {
 
 // ---- Noise ------------------------------------------------------------------------
 
-// Light noise: the bits it flips are caught by the checksums and the blocks
-// sent again; every file arrives intact.
-TEST_F(TransferTest, LightNoiseIsSurvivedThroughResends) {
-    const std::string one = test::byte_pattern(60000, 5), two = test::byte_pattern(40000, 6);
-    requester_dir_.file("ONE.BIN", one).file("TWO.BIN", two);
-    start_server(1, 1, {"--noise", "5e-6", "--seed", "3"});
-    const Outcome put = run({"put", "C:/ONE.BIN", "C:/ONE.BIN", "C:/TWO.BIN", "C:/TWO.BIN"}, 1, 1, 240s);
+// Noise: the spoilt blocks go again, shorter, and after the first one with
+// Sync, each byte echoed and checked, so that a flip in any step of a
+// block's exchange still ends in step. Every file arrives intact, through
+// light noise and, with Sync chosen from the start, through one bit in
+// 10^5 (where the first block's 16-bit sum alone would, now and then, pass
+// two flips that cancel out).
+struct NoiseCase {
+    const char* name;
+    const char* noise;
+    const char* seed;
+    int method;                 // both machines' transfer method
+    std::vector<size_t> sizes;  // a file each, put in one run
+};
+
+void PrintTo(const NoiseCase& c, std::ostream* os) { *os << c.name; }
+
+class TransferNoise : public TransferTest, public ::testing::WithParamInterface<NoiseCase> {};
+
+TEST_P(TransferNoise, EveryFileArrivesIntact) {
+    const NoiseCase& c = GetParam();
+    std::vector<std::string> args = {"put"};
+    std::vector<std::string> contents;
+    for (size_t i = 0; i < c.sizes.size(); ++i) {
+        const std::string name = "F" + std::to_string(i) + ".BIN";
+        contents.push_back(test::byte_pattern(c.sizes[i], static_cast<uint32_t>(5 + i)));
+        requester_dir_.file(name, contents.back());
+        args.insert(args.end(), {"C:/" + name, "C:/" + name});
+    }
+    start_server(1, c.method, {"--noise", c.noise, "--seed", c.seed});
+    const Outcome put = run(args, 1, c.method, 240s);
     ASSERT_EQ(put.status, 0) << requester().dump();
-    EXPECT_TRUE(begins(put.line, "put 0 0"));
-    EXPECT_TRUE(server_dir_.contents("ONE.BIN") == one);
-    EXPECT_TRUE(server_dir_.contents("TWO.BIN") == two);
+    EXPECT_TRUE(begins(put.line, c.sizes.size() == 1 ? "put 0 " : "put 0 0")) << put.line;
+    for (size_t i = 0; i < c.sizes.size(); ++i) {
+        EXPECT_TRUE(server_dir_.contents("F" + std::to_string(i) + ".BIN") == contents[i]) << "file " << i;
+    }
     const test::CableCounters counters = stop_cable();
     EXPECT_GT(counters.flipped, 0) << "the noise flipped nothing: the test proves nothing";
 }
+
+INSTANTIATE_TEST_SUITE_P(E2e, TransferNoise,
+                         ::testing::Values(NoiseCase{"light", "5e-6", "3", 1, {60000, 40000}},
+                                           NoiseCase{"one_in_1e5_with_sync", "1e-5", "4", 2, {32768}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Noise so heavy that not even the shortest block gets through (one bit in
 // a thousand): the file is given up, the operator told, and no incomplete

@@ -41,10 +41,14 @@ struct Machine {
 
     const char* name;
     test::DriveDir drive;    // its drive C:
-    test::DriveDir scratch;  // outside the drive: the printer file
+    test::DriveDir scratch;  // outside the drive: the printer file, the state directory
     test::TerminalProcess term;
 
     std::string printer_path() const { return scratch.host_path("printer.prn"); }
+    // The program's state directory (its kept parts of cut copies), its
+    // own rather than the user's.
+    std::string state_path() const { return scratch.host_path("state"); }
+    std::string kept_path() const { return state_path() + "/zanthir/kept"; }
     // What the machine has printed so far ("" before anything).
     std::string printed() const {
         std::ifstream in(printer_path(), std::ios::binary);
@@ -142,6 +146,7 @@ private:
         test::TerminalOptions options;
         options.args = {"--com1", cable_end, "--drive", "C=" + m.drive.path(), "--printer", m.printer_path()};
         options.args.insert(options.args.end(), extra.begin(), extra.end());
+        options.env = {"XDG_STATE_HOME=" + m.state_path()};
         if (m.term.start(ZANTHIR_BIN, options) != 0) {
             return ::testing::AssertionFailure() << m.name << ": " << m.term.error();
         }

@@ -263,4 +263,56 @@ TEST(CheckedStream, AnUnreadableSourceGivesTheFileUpOnBothSides) {
     expect_in_step(cable);
 }
 
+// A receiver held up by its printer for half a minute in the middle of a
+// file. The sender of print data asks on until it answers, and the file
+// arrives whole, unless its operator cancels while it asks; a timed sender
+// gives the file up once its queries go unanswered. Either way both sides
+// end in step.
+struct StallCase {
+    const char* name;
+    bool untimed;
+    bool cancel_while_asking;
+    int sent;
+};
+
+void PrintTo(const StallCase& c, std::ostream* os) { *os << c.name; }
+
+class CheckedStall : public ::testing::TestWithParam<StallCase> {};
+
+TEST_P(CheckedStall, AReceiverHeldUpByItsPrinter) {
+    const StallCase& c = GetParam();
+    const Bytes data = random_bytes(100000, 12);
+    test::CheckedCable cable;
+    test::MemorySource source(data);
+    test::MemorySink sink;
+    bool stalled = false;
+    int64_t stalled_at = 0;
+    sink.on_write = [&] {
+        if (stalled || sink.data.size() < 40000) return;
+        stalled = true;
+        stalled_at = cable.now_us();
+        cable.end(1).stall(546);
+    };
+    if (c.cancel_while_asking) {
+        cable.end(0).cancel = [&] { return stalled && cable.now_us() > stalled_at + 20LL * 1000000; };
+    }
+    CheckedSettings sender = kFast;
+    sender.untimed = c.untimed;
+    const Outcome o = transfer(cable, source, sink, sender);
+    EXPECT_TRUE(stalled);
+    EXPECT_EQ(o.sent, c.sent);
+    if (c.sent == kCheckedDone) {
+        EXPECT_EQ(o.received, kCheckedDone);
+        EXPECT_TRUE(sink.data == data) << "the file is not whole";
+    }
+    cable.end(0).cancel = nullptr;  // the operator's cancel was this transfer's
+    expect_in_step(cable);
+}
+
+INSTANTIATE_TEST_SUITE_P(CheckedStream, CheckedStall,
+                         ::testing::Values(StallCase{"untimed_print_data", true, false, kCheckedDone},
+                                           StallCase{"cancelled_while_asking", true, true, kCheckedCancelled},
+                                           StallCase{"timed", false, false, kCheckedSilent}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

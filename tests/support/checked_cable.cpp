@@ -32,6 +32,10 @@ int CheckedCable::End::receive_within(int limit_ticks) {
     return cable_.receive(index_, limit_ticks);
 }
 
+void CheckedCable::End::stall(int ticks) {
+    cable_.stall(index_, ticks);
+}
+
 void CheckedCable::End::transfer_speed(uint16_t divisor) {
     cable_.set_speed(index_, divisor);
 }
@@ -140,6 +144,12 @@ int CheckedCable::receive(int at, int limit_ticks) {
     }
 }
 
+void CheckedCable::stall(int at, int ticks) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    const int64_t until = tick_start_us(this->ticks() + static_cast<uint32_t>(ticks));
+    while (now_us_ < until) wait(at, until, false, lock);
+}
+
 int64_t CheckedCable::wake_us(int end) const {
     int64_t w = deadline_us_[end];
     // An end that wants bytes wakes once a few have come (or the last of
@@ -221,6 +231,7 @@ int MemorySource::read(uint32_t offset, uint8_t* out, int length) {
 }
 
 int MemorySink::write(uint32_t offset, const uint8_t* in, int length) {
+    if (on_write) on_write();
     if (fail_after == 0) return -1;
     if (fail_after > 0) --fail_after;
     ++writes;

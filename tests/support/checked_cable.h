@@ -46,6 +46,9 @@ public:
         bool cancel_asked() override;
         void note_silence() override { ++silences; }
         uint16_t divisor() const;
+        // Takes no bytes for this many ticks, as a side held up elsewhere
+        // (a printer that does not take its bytes).
+        void stall(int ticks);
         int silences = 0;
         // Polled as the stream polls its cancel check; true cancels.
         std::function<bool()> cancel;
@@ -87,6 +90,7 @@ private:
 
     void send_byte(int from, uint8_t byte, std::unique_lock<std::mutex>& lock);
     int receive(int at, int limit_ticks);
+    void stall(int at, int ticks);
     void set_speed(int at, uint16_t divisor);
     uint16_t divisor_at(int end, int64_t us) const;
     static int64_t byte_us(uint16_t divisor);
@@ -144,6 +148,7 @@ public:
     int fail_after = -1;  // writes that succeed before every write fails
     int writes = 0;
     bool out_of_order = false;  // a write anywhere but the end (or 0)
+    std::function<void()> on_write;  // before each write
 };
 
 // A small codec with history for the tests: runs, back references (also
