@@ -216,28 +216,44 @@ TEST_F(TwoZanthirs, LateAnswersUpsetNoLaterCommand) {
     EXPECT_FALSE(holds(sent, kPutFile)) << sent;
 }
 
-// Several tagged small files go to another Zanthir as one train: the
-// transfer window shows each file in turn, with its own size, and the
-// command ends at the main menu with every file there. Each file is longer
-// than a frame, so that each is shown for a while (at 115,200 bit/s).
-TEST_F(TwoZanthirs, CopyLocalToRemoteOfSeveralSmallFilesShowsEachFile) {
+// Several tagged small files go as one train either way: the transfer
+// window shows each file in turn, with its own size, and the command ends
+// at the main menu with every file there. Each file is longer than a frame,
+// so that each is shown for a while (at 115,200 bit/s).
+struct TrainCase {
+    const char* name;
+    int item;
+    bool source_remote;
+    const char* request;  // hex
+    const char* plain;
+};
+
+void PrintTo(const TrainCase& c, std::ostream* os) { *os << c.name; }
+
+class TwoZanthirsTrain : public TwoZanthirs, public ::testing::WithParamInterface<TrainCase> {};
+
+TEST_P(TwoZanthirsTrain, SeveralTaggedSmallFilesShowEachFile) {
+    const TrainCase& c = GetParam();
     constexpr int kDivisor115200 = 1;
     constexpr int kNoSync = 1;
     for (Machine* m : {&local_, &remote_}) m->drive.file("ZANTHIR.DAT", test::settings_file(kDivisor115200, kNoSync));
+    Machine& source = c.source_remote ? remote_ : local_;
+    Machine& target = c.source_remote ? local_ : remote_;
     const std::vector<std::string> names = {"A1.BIN", "A2.BIN", "A3.BIN", "A4.BIN"};
     for (size_t i = 0; i < names.size(); ++i) {
-        local_.drive.file("SRC/" + names[i], test::byte_pattern(20000 + 1000 * i, static_cast<uint32_t>(i)));
+        source.drive.file("SRC/" + names[i], test::byte_pattern(20000 + 1000 * i, static_cast<uint32_t>(i)));
     }
-    local_.drive.file("SRC/B.TXT", "not tagged");
-    remote_.drive.dir("DST");
+    source.drive.file("SRC/B.TXT", "not tagged");
+    target.drive.dir("DST");
+    const Titles& from = c.source_remote ? copyprint::kSourceRemote : copyprint::kSourceLocal;
+    const Titles& to = c.source_remote ? copyprint::kTargetLocal : copyprint::kTargetRemote;
     ASSERT_TRUE(start_traced());
-    ASSERT_TRUE(local_.choose_item(1));
-    ASSERT_TRUE(copyprint::drive_c(local_, copyprint::kSourceLocal.drive));
-    ASSERT_TRUE(copyprint::choose_directory(local_, copyprint::kSourceLocal.tree, "SRC"));
-    ASSERT_TRUE(copyprint::tag_and_do(local_, copyprint::kSourceLocal.list, "B.TXT",
-                                      std::set<std::string>(names.begin(), names.end())));
-    ASSERT_TRUE(copyprint::drive_c(local_, copyprint::kTargetRemote.drive));
-    ASSERT_TRUE(copyprint::choose_directory(local_, copyprint::kTargetRemote.tree, "DST"));
+    ASSERT_TRUE(local_.choose_item(c.item));
+    ASSERT_TRUE(copyprint::drive_c(local_, from.drive));
+    ASSERT_TRUE(copyprint::choose_directory(local_, from.tree, "SRC"));
+    ASSERT_TRUE(copyprint::tag_and_do(local_, from.list, "B.TXT", std::set<std::string>(names.begin(), names.end())));
+    ASSERT_TRUE(copyprint::drive_c(local_, to.drive));
+    ASSERT_TRUE(copyprint::choose_directory(local_, to.tree, "DST"));
     for (size_t i = 0; i < names.size(); ++i) {
         EXPECT_TRUE(local_.wait_until(
             [&] {
@@ -247,17 +263,22 @@ TEST_F(TwoZanthirs, CopyLocalToRemoteOfSeveralSmallFilesShowsEachFile) {
             std::chrono::seconds(20)))
             << names[i] << "\n" << local_.dump();
     }
-    ASSERT_TRUE(local_.at_main_menu(1, std::chrono::seconds(30))) << dumps();
+    ASSERT_TRUE(local_.at_main_menu(c.item, std::chrono::seconds(30))) << dumps();
     ASSERT_TRUE(remote_.at_main_menu(1)) << remote_.dump();
-    for (size_t i = 0; i < names.size(); ++i) {
-        EXPECT_EQ(remote_.drive.contents("DST/" + names[i]), local_.drive.contents("SRC/" + names[i])) << names[i];
+    for (const std::string& name : names) {
+        EXPECT_TRUE(target.drive.contents("DST/" + name) == source.drive.contents("SRC/" + name)) << name;
     }
-    EXPECT_FALSE(remote_.drive.exists("DST/B.TXT"));
+    EXPECT_FALSE(target.drive.exists("DST/B.TXT"));
     end_both();
     const std::string sent = traced_bytes(local_trace(), true);
-    EXPECT_TRUE(holds(sent, kPutFilesChecked)) << sent;
-    EXPECT_FALSE(holds(sent, kPutFile)) << sent;
+    EXPECT_TRUE(holds(sent, c.request)) << sent;
+    EXPECT_FALSE(holds(sent, c.plain)) << sent;
 }
+
+INSTANTIATE_TEST_SUITE_P(E2e, TwoZanthirsTrain,
+                         ::testing::Values(TrainCase{"local_to_remote", 1, false, "1B3F6B", "1B3F67"},
+                                           TrainCase{"remote_to_local", 3, true, "1B3F6C", "1B3F47"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Over TCP: the listening machine is killed (no goodbye on the line) and a
 // --plain program takes its place. The caller's line drops and connects
