@@ -193,6 +193,24 @@ TEST_F(ManyFiles, GetOfManySmallFilesAndALargeOneBringsEachWithItsDate) {
     EXPECT_TRUE(sent_bytes(sent, "1B3F48")) << "the large one by itself";
 }
 
+// Through a noisy line both ways: every file whole, the outcomes and the
+// paths checked and asked for again where noise hit them.
+TEST_F(ManyFiles, TrainsCrossANoisyLineIntact) {
+    cable_.stop();
+    ASSERT_EQ(cable_.start({"--noise", "1e-5", "--seed", "11"}), 0) << cable_.error_text();
+    const std::vector<std::string> names = small_files(24, 4000);
+    start_serve();
+    const Ran r = put(names);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(arrived_whole(names));
+    for (const std::string& name : names) std::remove(local_.host_path(name).c_str());
+    test::PlainProcess p;
+    ASSERT_EQ(p.start(ZANTHIR_BIN, {"get", "C:/DOCS/F*.BIN", local_.path(), "--com1", cable_.path_b(), "--timeout", "10"}), 0);
+    ASSERT_TRUE(p.wait_for_exit(120s));
+    EXPECT_EQ(p.exit_status(), 0) << p.err();
+    for (const std::string& name : names) EXPECT_TRUE(local_.contents(name) == remote_.contents("DOCS/" + name)) << name;
+}
+
 // Killed inside a train: what arrived whole is there, nothing else.
 TEST_F(ManyFiles, AKilledTrainLeavesTheWholeFilesAndNoPartOne) {
     std::vector<std::string> names;
