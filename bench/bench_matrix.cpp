@@ -9,9 +9,10 @@
 //     (a build without --plain: this process's requesting machine, the
 //     program's own modules, putting to a zanthir at its main menu);
 //   ZMODEM: sz and rz of lrzsz.
-// Beside the matrix: 50 files of 1 KiB in one copy (zanthir put to zanthir
-// serve, ZMODEM in one batch), and a copy cut at 90 % (the sending program
-// killed) and started again, its second part against a whole copy.
+// Beside the matrix: 50 files of 1 KiB, random and text, in one copy
+// (zanthir put to zanthir serve, ZMODEM in one batch), and a copy cut at
+// 90 % (the sending program killed) and started again, its second part
+// against a whole copy.
 // Every run has its own cable and processes, and all run at once, so the
 // whole takes about as long as its slowest run; a run still going at its
 // limit counts as given up. --quick: one seed, P 0 and 1e-5, 256 KiB.
@@ -135,15 +136,18 @@ RunResult matrix_run(const std::string& root, Pair pair, double noise, int seed,
     return result_of(m);
 }
 
-// 50 files of 1 KiB in one copy on a clean line.
-RunResult small_files_run(const std::string& root, Pair pair) {
+// 50 files of 1 KiB in one copy on a clean line: random bytes, or the
+// text cut into pieces one after another.
+RunResult small_files_run(const std::string& root, Pair pair, Data data, const std::string& text) {
     const std::string source = folder(root, "source"), target = folder(root, "target");
     std::vector<std::string> names;
     for (int i = 0; i < kSmallFiles; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "F%02d.BIN", i);
         names.push_back(name);
-        write_file(source + "/" + name, pattern(kSmallSize, static_cast<uint32_t>(100 + i)));
+        const std::string content = data == Data::kRandom ? pattern(kSmallSize, static_cast<uint32_t>(100 + i))
+                                                          : text.substr(static_cast<size_t>(i) * kSmallSize, kSmallSize);
+        write_file(source + "/" + name, content);
     }
     Line line = cable_in(root, 0, 1);
     if (line.cable <= 0) return {};
@@ -228,7 +232,7 @@ struct Cell {
 struct Runs {
     std::vector<Cell> cells;  // matrix runs, then those below, in the pool's order
     std::vector<PoolRun> pool;
-    size_t small_first = 0;   // the small files: Zanthir to Zanthir, then ZMODEM, a run a seed each
+    size_t small_first = 0;   // the small files: per data set, Zanthir to Zanthir, then ZMODEM, a run a seed each
     size_t resume = 0;
 };
 
@@ -247,9 +251,12 @@ Runs plan_runs(const Plan& plan, const std::string& random, const std::string& t
         }
     }
     runs.small_first = runs.pool.size();
-    for (Pair pair : {Pair::kZanthir, Pair::kZmodem}) {
-        for (int s = 1; s <= plan.seeds; ++s) {
-            runs.pool.emplace_back([=](const std::string& root) { return small_files_run(root, pair); }, plan.run_limit);
+    for (Data d : kData) {
+        for (Pair pair : {Pair::kZanthir, Pair::kZmodem}) {
+            for (int s = 1; s <= plan.seeds; ++s) {
+                runs.pool.emplace_back([=, &text](const std::string& root) { return small_files_run(root, pair, d, text); },
+                                       plan.run_limit);
+            }
         }
     }
     runs.resume = runs.pool.size();
@@ -321,10 +328,11 @@ struct SmallFiles {
     double per_file = 0;  // seconds, mean of the intact runs
 };
 
-SmallFiles small_files(const Runs& runs, int seeds, int which) {
+SmallFiles small_files(const Runs& runs, int seeds, Data data, int which) {
     SmallFiles s;
+    const int set = data == Data::kRandom ? 0 : 1;
     for (int i = 0; i < seeds; ++i) {
-        const RunResult& r = runs.pool[runs.small_first + static_cast<size_t>(which * seeds + i)].result;
+        const RunResult& r = runs.pool[runs.small_first + static_cast<size_t>((set * 2 + which) * seeds + i)].result;
         ++s.runs;
         if (!r.ok) continue;
         ++s.intact;
@@ -402,14 +410,20 @@ void print_goals(const Plan& plan, const Runs& runs) {
          "random data at least 0.99 of the line rate on a clean line: " + fixed(random.rate));
     goal(true, all_intact(text) && text.rate >= 2.0, "text at least twice the line rate on a clean line: " + fixed(text.rate));
 
-    const SmallFiles z = small_files(runs, plan.seeds, 0), m = small_files(runs, plan.seeds, 1);
-    std::printf("\n%d files of %zu bytes in one copy, clean line: %s %.3f s a file (%d/%d intact), ZMODEM %.3f s a "
-                "file (%d/%d intact)\n",
-                kSmallFiles, kSmallSize, pair_name(Pair::kZanthir), z.per_file, z.intact, z.runs, m.per_file, m.intact,
-                m.runs);
-    const double small_share = m.per_file > 0 ? z.per_file / m.per_file : 0;
-    goal(true, z.intact == z.runs && m.intact > 0 && small_share <= 0.8,
-         "50 small files at most 0.8 of ZMODEM's time a file: " + fixed(small_share));
+    // A file's bytes alone take this long on the line: random data that does
+    // not compress cannot go faster.
+    const double line_time = static_cast<double>(kSmallSize) / kLineBytesPerSecond;
+    std::printf("\n%d files of %zu bytes in one copy, clean line (their bytes alone take %.3f s a file):\n", kSmallFiles,
+                kSmallSize, line_time);
+    for (Data d : kData) {
+        const SmallFiles z = small_files(runs, plan.seeds, d, 0), m = small_files(runs, plan.seeds, d, 1);
+        std::printf("  %-6s %s %.3f s a file (%d/%d intact), ZMODEM %.3f s a file (%d/%d intact)\n", data_name(d),
+                    pair_name(Pair::kZanthir), z.per_file, z.intact, z.runs, m.per_file, m.intact, m.runs);
+        const double small_share = m.per_file > 0 ? z.per_file / m.per_file : 0;
+        goal(true, z.intact == z.runs && m.intact > 0 && small_share <= 0.8,
+             std::string("50 small files of ") + data_name(d) + " at most 0.8 of ZMODEM's time a file: " +
+                 fixed(small_share));
+    }
 
     const RunResult& r = runs.pool[runs.resume].result;
     // A whole copy: the clean line's intact copies of random data.

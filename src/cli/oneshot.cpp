@@ -108,6 +108,7 @@ bool usable_search(const char* path, RemoteSearch* search) {
 struct Matches {
     char paths[kFileSlots][kLineBufferSize];
     char names[kFileSlots][kFileNameSize];
+    uint32_t sizes[kFileSlots];
     int count = 0;
 };
 Matches g_matches;
@@ -128,6 +129,7 @@ bool expand(const char* argument) {
         }
         std::memcpy(g_matches.paths[g_matches.count], path, sizeof path);
         std::memcpy(g_matches.names[g_matches.count], name, sizeof name);
+        g_matches.sizes[g_matches.count] = static_cast<uint32_t>(file_list[i]->size < 0 ? 0 : file_list[i]->size);
         ++g_matches.count;
         ++found;
     }
@@ -152,19 +154,74 @@ void begin_batch() {
     }
 }
 
+// The matches into the local directory (drive C: here), each told as it
+// is judged; a local path that does not fit is passed over.
+class GetRun : public GetFiles {
+public:
+    int count() override { return g_matches.count; }
+
+    bool paths(int i, const char** source, const char** target, const char** name, uint32_t* listed) override {
+        if (join_remote_path("C:", g_matches.names[i], local_) < 0) return false;
+        *source = g_matches.paths[i];
+        *target = local_;
+        *name = g_matches.names[i];
+        *listed = g_matches.sizes[i];
+        return true;
+    }
+
+    void outcome(int i, const RequestResult& got) override {
+        if (got.reason == Reason::kPathTooLong) return;
+        if (!judge(got, g_matches.paths[i])) finish();
+        if (got.done()) say((std::string("got ") + g_matches.paths[i]).c_str());
+    }
+
+private:
+    char local_[kLineBufferSize] = {};
+};
+
 void run_get() {
     const size_t remotes = g_run->args.words.size() - 1;
     if (!expand_all(remotes) || g_matches.count == 0) finish();
     begin_batch();
-    for (int i = 0; i < g_matches.count; ++i) {
-        char local[kLineBufferSize];
-        if (join_remote_path("C:", g_matches.names[i], local) < 0) continue;
-        const RequestResult got = request_get_file(g_matches.paths[i], local, g_matches.names[i]);
-        if (!judge(got, g_matches.paths[i])) finish();
-        if (got.done()) say((std::string("got ") + g_matches.paths[i]).c_str());
-    }
+    GetRun files;
+    request_get_files(files);
     request_batch_end();
 }
+
+// The local files into the remote directory, each told as it is judged.
+class PutRun : public PutFiles {
+public:
+    explicit PutRun(const char* directory) : directory_(directory) {}
+
+    int count() override { return static_cast<int>(g_run->locals.size()); }
+
+    bool paths(int i, const char** source, const char** target) override {
+        const LocalFile& local = g_run->locals[static_cast<size_t>(i)];
+        const char* slash = std::strrchr(local.dos_path.c_str(), '/');
+        if (join_remote_path(directory_, slash + 1, remote_) < 0) return false;
+        *source = local.dos_path.c_str();
+        *target = remote_;
+        return true;
+    }
+
+    void outcome(int i, const RequestResult& got) override {
+        const LocalFile& local = g_run->locals[static_cast<size_t>(i)];
+        if (got.reason == Reason::kPathTooLong) {
+            fail(kExitFailed, local.shown.c_str(), "its path there is longer than 79 characters; skipped");
+            return;
+        }
+        if (!judge(got, local.shown.c_str())) finish();
+        if (!got.done()) return;
+        const char* slash = std::strrchr(local.dos_path.c_str(), '/');
+        char remote[kLineBufferSize];
+        join_remote_path(directory_, slash + 1, remote);
+        say(("put " + local.shown + " " + remote).c_str());
+    }
+
+private:
+    const char* directory_;
+    char remote_[kLineBufferSize] = {};
+};
 
 void run_put() {
     const std::string& directory = g_run->args.words.back();
@@ -174,17 +231,8 @@ void run_put() {
         finish();
     }
     begin_batch();
-    for (const LocalFile& local : g_run->locals) {
-        const char* slash = std::strrchr(local.dos_path.c_str(), '/');
-        char remote[kLineBufferSize];
-        if (join_remote_path(target.directory, slash + 1, remote) < 0) {
-            fail(kExitFailed, local.shown.c_str(), "its path there is longer than 79 characters; skipped");
-            continue;
-        }
-        const RequestResult got = request_put_file(local.dos_path.c_str(), remote);
-        if (!judge(got, local.shown.c_str())) finish();
-        if (got.done()) say(("put " + local.shown + " " + remote).c_str());
-    }
+    PutRun files(target.directory);
+    request_put_files(files);
     request_batch_end();
 }
 

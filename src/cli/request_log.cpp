@@ -84,6 +84,8 @@ const char* request_name(int letter) {
     case 'f': return "erase";
     case 'g':
     case 'h': return "put";
+    case 'k': return "put-files";
+    case 'l': return "get-files";
     default: return "unknown";
     }
 }
@@ -104,9 +106,12 @@ void format_request_line(const RequestReport& report, const char* when, char* ou
 }
 
 // The batch's begin and end carry no path, bytes or outcome of their own:
-// the requests between them are the ones told.
+// the requests between them are the ones told. A request of several files
+// has told each of them; it is told itself only when abandoned.
 void log_request(const RequestReport& report) {
     if (report.letter == 'A' || report.letter == 'B') return;
+    const bool several = report.letter == 'k' || report.letter == 'l';
+    if (several && report.outcome != RequestOutcome::kAbandoned) return;
     char when[32] = "";
     const std::time_t now = std::time(nullptr);
     if (const std::tm* local = std::localtime(&now)) std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", local);

@@ -27,6 +27,8 @@ int receive_line_end(int first) {
     return link_wait_byte(kControlWaitTicks) < 0 ? -1 : 0;
 }
 
+}  // namespace
+
 // The marker, and the first byte of the line that answers it. Bytes that
 // were waiting before it went out (the rest of a stream that was given up)
 // are none of the answer.
@@ -41,8 +43,6 @@ int send_end_of_data_marker() {
     note_link_silence();  // the tries together were one wait of kSilenceTicks
     return -1;
 }
-
-}  // namespace
 
 // A receiver that stopped answering is not waited for beyond about 180
 // ticks a step.

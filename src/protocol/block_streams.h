@@ -56,6 +56,9 @@ void reset_block_streams();
 // ticks); each line is its two bytes, a flipped bit in them tolerated.
 // -1 when the receiver fell silent (the file is closed all the same).
 int finish_sent_file(int file);
+// The end-of-data marker alone, sent again while no answer comes: the first
+// byte of the answer, or -1 when none came (the receiver fell silent).
+int send_end_of_data_marker();
 // Receiver of a copied file, after its stream: line, date and time, line,
 // close, and, given the file's path, its read-only attribute cleared.
 // -1 when the date and time did not come within 180 ticks a byte.

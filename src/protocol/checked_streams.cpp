@@ -141,15 +141,18 @@ int stream_result(int checked) {
     return kStreamGivenUp;
 }
 
-int send_from(int file, bool shown, bool untimed = false) {
+int send_source(CheckedSource& source, CheckedProgress* progress, bool untimed = false) {
     transfer_cancel_reset();
     UartCheckedLine line;
-    FileSource source(file);
-    ShownProgress progress;
     CheckedSettings settings = own_settings();
     settings.untimed = untimed;
-    const int sent = checked_send(line, source, settings, shown ? &progress : nullptr);
-    return stream_result(sent);
+    return stream_result(checked_send(line, source, settings, progress));
+}
+
+int send_from(int file, bool shown, bool untimed = false) {
+    FileSource source(file);
+    ShownProgress progress;
+    return send_source(source, shown ? &progress : nullptr, untimed);
 }
 
 // The sender's end-of-data marker, unless the stream took it already. A
@@ -166,13 +169,15 @@ bool marker_taken(const CheckedReceived& got) {
     return false;
 }
 
-int receive_into(CheckedSink& sink, bool shown, bool serving, FileSink* file = nullptr) {
+// own: a progress of the caller's, in place of the shown one.
+int receive_into(CheckedSink& sink, bool shown, bool serving, FileSink* file = nullptr,
+                 CheckedProgress* own = nullptr) {
     transfer_cancel_reset();
     UartCheckedLine line;
     ShownProgress progress;
     CheckedReceived got;
-    const int received =
-        checked_receive(line, sink, own_settings(), kControlWaitTicks, shown ? &progress : nullptr, &got);
+    CheckedProgress* told = own != nullptr ? own : shown ? &progress : nullptr;
+    const int received = checked_receive(line, sink, own_settings(), kControlWaitTicks, told, &got);
     if (file != nullptr) file->after_stream(received, got.held);
     set_stream_received_total(got.held);
     if (shown) progress.finish(got.held);
@@ -206,4 +211,16 @@ int receive_checked_to_printer() {
 int serve_checked_to_printer() {
     PrinterSink sink;
     return receive_into(sink, false, true);
+}
+
+int send_checked_from(CheckedSource& source, CheckedProgress* progress) {
+    return send_source(source, progress);
+}
+
+int serve_checked_into(CheckedSink& sink) {
+    return receive_into(sink, false, true);
+}
+
+int receive_checked_into(CheckedSink& sink, CheckedProgress* progress) {
+    return receive_into(sink, false, false, nullptr, progress);
 }

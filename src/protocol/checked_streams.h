@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "link/checked_stream.h"
 #include "protocol/block_streams.h"
 
 // An operator cancelled the transfer, on either machine: both sides ended
@@ -26,3 +27,11 @@ int receive_checked_shown(int file, const char* target_path);  // the requester'
 int serve_checked_to_file(int file, const char* target_path);  // the server's put
 int receive_checked_to_printer();
 int serve_checked_to_printer();
+
+// A stream of the caller's own: its source or sink and, for a sender, how
+// its progress is shown (nullptr: not at all). The receiver is the serving
+// machine's, and takes the end-of-data marker as the others do.
+int send_checked_from(CheckedSource& source, CheckedProgress* progress);
+int serve_checked_into(CheckedSink& sink);
+// The requester's receiver of a stream of its own.
+int receive_checked_into(CheckedSink& sink, CheckedProgress* progress);

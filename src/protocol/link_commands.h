@@ -34,6 +34,11 @@ constexpr const char* CMD_GET_FILE_CHECKED = "\x1b?H";
 constexpr const char* CMD_PUT_FILE_CHECKED = "\x1b?h";
 constexpr const char* CMD_GET_PRINT_DATA_CHECKED = "\x1b?i";
 constexpr const char* CMD_PRINT_DATA_CHECKED = "\x1b?j";
+// Several small files as one checked stream, with what came of each after
+// it (protocol/train.h); no plain request has its envelope.
+constexpr const char* CMD_PUT_FILES_CHECKED = "\x1b?k";
+// The paths of several small files asked for, and the files as a train.
+constexpr const char* CMD_GET_FILES_CHECKED = "\x1b?l";
 
 // Markers.
 constexpr const char* kEndOfDataMarker = "\x16\x1a";    // SYN SUB

@@ -26,12 +26,16 @@ void probe_went_unanswered() {
     probe_answer_missed();
 }
 
+bool open_checked_request(const char* checked_command) {
+    if (!peer_takes_checked()) return false;
+    link_send_text(checked_command);
+    if (link_wait_byte(kCheckedAnswerTicks) >= 0) return true;
+    forget_peer_kind();
+    return false;
+}
+
 bool open_request(const char* checked_command, const char* plain_command) {
-    if (peer_takes_checked()) {
-        link_send_text(checked_command);
-        if (link_wait_byte(kCheckedAnswerTicks) >= 0) return true;
-        forget_peer_kind();
-    }
+    if (open_checked_request(checked_command)) return true;
     link_send_text(plain_command);
     link_receive_byte();
     return false;

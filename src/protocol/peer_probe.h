@@ -18,3 +18,8 @@ void probe_went_unanswered();
 // plain command's first answer is awaited as the design's request awaits it
 // (without limit). True when the checked request was taken.
 bool open_request(const char* checked_command, const char* plain_command);
+// A checked request that has no plain request of its kind: sent only when
+// the other machine is known to take it, and true when its first answer
+// came within a few seconds; otherwise what was known is forgotten and
+// nothing else is sent (the caller makes the plain requests it stands for).
+bool open_checked_request(const char* checked_command);

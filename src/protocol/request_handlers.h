@@ -30,6 +30,10 @@ int serve_print_file(int (*print)(const char* path));
 // forms are the same exchanges with a checked stream for the content.
 int serve_put_file();
 int serve_put_file_checked();
+// put_files.cpp: a train of files (protocol/train.h) from another Zanthir.
+int serve_put_files_checked();
+// get_files.cpp: asked-for files sent to another Zanthir as a train.
+int serve_get_files_checked();
 int serve_get_file();
 int serve_get_file_checked();
 // print_data.cpp, get_print_data.cpp: printing across the link.

@@ -49,6 +49,16 @@ void note_request_outcome(RequestOutcome outcome) {
     if (open && current.outcome == RequestOutcome::kDone) current.outcome = outcome;
 }
 
+void report_request_file(int letter, const char* path, uint32_t bytes, RequestOutcome outcome) {
+    if (!open || reporter == nullptr) return;
+    RequestReport file{};
+    file.letter = letter;
+    copy_line(file.path, path);
+    file.bytes = bytes;
+    file.outcome = outcome;
+    reporter(file);
+}
+
 void reset_request_report() {
     reporter = nullptr;
     current = RequestReport{};

@@ -38,5 +38,9 @@ void end_request_report(bool abandoned);
 void note_request_line(const char* line);
 void note_request_bytes(uint32_t bytes);
 void note_request_outcome(RequestOutcome outcome);
+// A request that moves several files tells each as a report of its own
+// (with the letter of the one-file request of its kind), while its own
+// report is open.
+void report_request_file(int letter, const char* path, uint32_t bytes, RequestOutcome outcome);
 
 void reset_request_report();

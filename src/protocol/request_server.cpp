@@ -40,6 +40,8 @@ constexpr Letters protocol_letters() {
     table.handlers['h'] = serve_put_file_checked;
     table.handlers['i'] = serve_get_print_data_checked;
     table.handlers['j'] = serve_print_data_checked;
+    table.handlers['k'] = serve_put_files_checked;
+    table.handlers['l'] = serve_get_files_checked;
     return table;
 }
 
@@ -48,7 +50,8 @@ Letters letters = protocol_letters();
 // The letters only a Zanthir answers: a --plain machine ignores them, as a
 // peer of the design does.
 bool zanthir_letter(int letter) {
-    return letter == 'Z' || letter == 'H' || letter == 'h' || letter == 'i' || letter == 'j';
+    return letter == 'Z' || letter == 'H' || letter == 'h' || letter == 'i' || letter == 'j' || letter == 'k' ||
+           letter == 'l';
 }
 
 int serve_letter(int letter) {

@@ -33,6 +33,7 @@ enum class Reason : uint8_t {
     kStreamGivenUp,       // the blocks did not get through
     kNotWhole,            // the file did not arrive whole; what came was removed
     kListingBrokenOff,    // the other machine fell silent inside its listing
+    kPathTooLong,         // a path of the file would not fit (nothing was sent)
 };
 
 struct RequestResult {
@@ -91,6 +92,55 @@ RequestResult request_copy_on_remote(const char* source, const char* target);
 // put_file.cpp: a local file stored at a path of the other machine, with
 // its date and time. A stream given up has the other machine's part erased.
 RequestResult request_put_file(const char* local_source, const char* remote_target);
+// put_files.cpp: local files stored at paths of the other machine, each
+// with its date and time, as many puts would store them. To another
+// Zanthir that is known to take them, the small files go together as
+// trains (few exchanges for many files); every other file, and every file
+// to any other machine, goes by request_put_file. The exchange report is
+// told each file's start and running total as it goes.
+class PutFiles {
+public:
+    virtual int count() = 0;
+    // The local source and the other machine's target of file i, each
+    // valid until the next call; false to skip the file (a path that does
+    // not fit).
+    virtual bool paths(int index, const char** source, const char** target) = 0;
+    // What came of file i: once for every file, in order (a skipped one
+    // with kPathTooLong), until the other machine falls silent; no file
+    // is tried after that.
+    virtual void outcome(int index, const RequestResult& result) = 0;
+
+protected:
+    ~PutFiles() = default;
+};
+// kDone when every file was stored; otherwise the last other result.
+RequestResult request_put_files(PutFiles& files);
+// get_files.cpp: files of the other machine stored at local paths, as
+// many gets would store them. From another Zanthir that is known to take
+// them, the files its listing shows small go as trains it sends; every
+// other file, and every file from any other machine, goes by
+// request_get_file. The exchange report is told each file's start and
+// running total as it goes.
+class GetFiles {
+public:
+    virtual int count() = 0;
+    // The other machine's source, the local target, the name shown and
+    // the size the listing gave of file i, each valid until the next call;
+    // false to skip the file (a path that does not fit).
+    virtual bool paths(int index, const char** source, const char** target, const char** name,
+                       uint32_t* listed_size) = 0;
+    // What came of file i: once for every file, in order (a skipped one
+    // with kPathTooLong), until the other machine falls silent, or a
+    // result comes with silent_after; no file is tried after that.
+    virtual void outcome(int index, const RequestResult& result) = 0;
+    // false once the caller has ended the command after an outcome.
+    virtual bool going_on() { return true; }
+
+protected:
+    ~GetFiles() = default;
+};
+// kDone when every file was stored; otherwise the last other result.
+RequestResult request_get_files(GetFiles& files);
 // get_file.cpp: a file of the other machine stored at a local path (name is
 // the file's name as the operator knows it). kRefused or kSilent with
 // kNone: the path was not taken (the batch is still open); later outcomes

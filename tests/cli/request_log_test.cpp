@@ -56,6 +56,9 @@ INSTANTIATE_TEST_SUITE_P(
         LogCase{"get_print_checked", report('i', "C:/A.TXT", "", 5, RequestOutcome::kDone),
                 "get-print C:/A.TXT 5 bytes done"},
         LogCase{"print_checked", report('j', "", "", 5, RequestOutcome::kDone), "print - 5 bytes done"},
+        // A train of files cut short; each of its files is told as a put.
+        LogCase{"put_files_abandoned", report('k', "", "", 2048, RequestOutcome::kAbandoned),
+                "put-files - 2048 bytes abandoned"},
         // Control bytes, blanks and backslashes of a received path are written out.
         LogCase{"escaped", report('f', "C:\\A B\x1b[2J", "", 0, RequestOutcome::kDone),
                 "erase C:\\\\A\\x20B\\x1B[2J 0 bytes done"}),

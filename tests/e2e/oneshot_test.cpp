@@ -205,9 +205,13 @@ bool sent_bytes(const std::string& hex, const std::string& wanted) {
 }
 
 // The other machine is a Zanthir: put and get go as checked requests after
-// the probe; with --plain as the plain ones, and no probe goes out.
+// the probe (small files in a train, a large one by itself); with --plain
+// as the plain ones, and no probe goes out.
 TEST_P(OneShotTest, CheckedRequestsToAnotherZanthirAndPlainOnesWithPlain) {
     local_.file("one.txt", "one");
+    const std::string large(70000, 'L');
+    local_.file("large.bin", large);
+    remote_.file("DOCS/HUGE.BIN", large);
     struct Run {
         std::vector<std::string> words;
         const char* request;  // hex
@@ -215,8 +219,10 @@ TEST_P(OneShotTest, CheckedRequestsToAnotherZanthirAndPlainOnesWithPlain) {
     const test::DriveDir scratch;  // the trace, outside both drives
     const std::string trace = scratch.host_path("oneshot.trace");
     const std::vector<Run> runs = {
-        {{"put", local_.host_path("one.txt"), "C:/DOCS"}, "1B3F68"},
-        {{"get", "C:/DOCS/A.TXT", local_.path()}, "1B3F48"},
+        {{"put", local_.host_path("one.txt"), "C:/DOCS"}, "1B3F6B"},
+        {{"put", local_.host_path("large.bin"), "C:/DOCS"}, "1B3F68"},
+        {{"get", "C:/DOCS/A.TXT", local_.path()}, "1B3F6C"},
+        {{"get", "C:/DOCS/HUGE.BIN", local_.path()}, "1B3F48"},
         {{"put", "--plain", local_.host_path("one.txt"), "C:/DOCS"}, "1B3F67"},
         {{"get", "--plain", "C:/DOCS/A.TXT", local_.path()}, "1B3F47"},
     };
@@ -232,7 +238,9 @@ TEST_P(OneShotTest, CheckedRequestsToAnotherZanthirAndPlainOnesWithPlain) {
         EXPECT_EQ(sent_bytes(sent, "1B3F5A"), !plain) << "the probe: " << sent;
     }
     EXPECT_EQ(remote_.contents("DOCS/ONE.TXT"), "one");
+    EXPECT_EQ(remote_.contents("DOCS/LARGE.BIN"), large);
     EXPECT_EQ(local_.contents("A.TXT"), "first file\n");
+    EXPECT_TRUE(local_.contents("HUGE.BIN") == large);
 }
 
 struct CommandCase {

@@ -10,10 +10,12 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "copy_print_steps.h"
+#include "support/byte_pattern.h"
 #include "support/host_files.h"
 #include "support/loopback_port.h"
 
@@ -51,6 +53,10 @@ const std::string kProbe = "1B3F5A";        // ESC ? Z
 const std::string kProbeAnswer = "165A31";  // SYN Z 1
 const std::string kTreeRequest = "1B3F62";  // ESC ? b
 const std::string kBatchBegin = "1B3F41";   // ESC ? A
+// Copy Local to Remote of small files goes as a train of them; the plain
+// request is one put a file.
+const std::string kPutFilesChecked = "1B3F6B";  // ESC ? k
+const std::string kPutFile = "1B3F67";          // ESC ? g
 
 const Titles kPrintLocal{" Print File - Local Drive ", " P R I N T  F I L E  -  Local Directory Tree ",
                          " P R I N T  F I L E  -  Local File Directory "};
@@ -158,12 +164,12 @@ TEST_P(TwoZanthirsTransfer, CheckedRequestsOnlyBetweenTwoThatKnowEachOther) {
 
 INSTANTIATE_TEST_SUITE_P(
     E2e, TwoZanthirsTransfer,
-    ::testing::Values(LinkCase{"copy_local_to_remote", 1, "1B3F68", "1B3F67", false, false},
-                      LinkCase{"copy_remote_to_local", 3, "1B3F48", "1B3F47", false, false},
+    ::testing::Values(LinkCase{"copy_local_to_remote", 1, "1B3F6B", "1B3F67", false, false},
+                      LinkCase{"copy_remote_to_local", 3, "1B3F6C", "1B3F47", false, false},
                       LinkCase{"print_local_to_remote", 5, "1B3F6A", "1B3F63", false, false},
                       LinkCase{"print_remote_to_local", 7, "1B3F69", "1B3F61", false, false},
-                      LinkCase{"copy_local_plain", 1, "1B3F68", "1B3F67", true, false},
-                      LinkCase{"copy_remote_plain", 1, "1B3F68", "1B3F67", false, true},
+                      LinkCase{"copy_local_plain", 1, "1B3F6B", "1B3F67", true, false},
+                      LinkCase{"copy_remote_plain", 1, "1B3F6B", "1B3F67", false, true},
                       LinkCase{"print_remote_plain", 7, "1B3F69", "1B3F61", false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -206,9 +212,73 @@ TEST_F(TwoZanthirs, LateAnswersUpsetNoLaterCommand) {
     end_both();
 
     const std::string sent = traced_bytes(local_trace(), true);
-    EXPECT_TRUE(holds(sent, "1B3F68")) << "the copy is checked: " << sent;
-    EXPECT_FALSE(holds(sent, "1B3F67")) << sent;
+    EXPECT_TRUE(holds(sent, kPutFilesChecked)) << "the copy is checked: " << sent;
+    EXPECT_FALSE(holds(sent, kPutFile)) << sent;
 }
+
+// Several tagged small files go as one train either way: the transfer
+// window shows each file in turn, with its own size, and the command ends
+// at the main menu with every file there. Each file is longer than a frame,
+// so that each is shown for a while (at 115,200 bit/s).
+struct TrainCase {
+    const char* name;
+    int item;
+    bool source_remote;
+    const char* request;  // hex
+    const char* plain;
+};
+
+void PrintTo(const TrainCase& c, std::ostream* os) { *os << c.name; }
+
+class TwoZanthirsTrain : public TwoZanthirs, public ::testing::WithParamInterface<TrainCase> {};
+
+TEST_P(TwoZanthirsTrain, SeveralTaggedSmallFilesShowEachFile) {
+    const TrainCase& c = GetParam();
+    constexpr int kDivisor115200 = 1;
+    constexpr int kNoSync = 1;
+    for (Machine* m : {&local_, &remote_}) m->drive.file("ZANTHIR.DAT", test::settings_file(kDivisor115200, kNoSync));
+    Machine& source = c.source_remote ? remote_ : local_;
+    Machine& target = c.source_remote ? local_ : remote_;
+    const std::vector<std::string> names = {"A1.BIN", "A2.BIN", "A3.BIN", "A4.BIN"};
+    for (size_t i = 0; i < names.size(); ++i) {
+        source.drive.file("SRC/" + names[i], test::byte_pattern(20000 + 1000 * i, static_cast<uint32_t>(i)));
+    }
+    source.drive.file("SRC/B.TXT", "not tagged");
+    target.drive.dir("DST");
+    const Titles& from = c.source_remote ? copyprint::kSourceRemote : copyprint::kSourceLocal;
+    const Titles& to = c.source_remote ? copyprint::kTargetLocal : copyprint::kTargetRemote;
+    ASSERT_TRUE(start_traced());
+    ASSERT_TRUE(local_.choose_item(c.item));
+    ASSERT_TRUE(copyprint::drive_c(local_, from.drive));
+    ASSERT_TRUE(copyprint::choose_directory(local_, from.tree, "SRC"));
+    ASSERT_TRUE(copyprint::tag_and_do(local_, from.list, "B.TXT", std::set<std::string>(names.begin(), names.end())));
+    ASSERT_TRUE(copyprint::drive_c(local_, to.drive));
+    ASSERT_TRUE(copyprint::choose_directory(local_, to.tree, "DST"));
+    for (size_t i = 0; i < names.size(); ++i) {
+        EXPECT_TRUE(local_.wait_until(
+            [&] {
+                return copyprint::trimmed(local_.text(9, 43, 12)) == names[i] &&
+                       copyprint::trimmed(local_.text(11, 43, 12)) == std::to_string(20000 + 1000 * i);
+            },
+            std::chrono::seconds(20)))
+            << names[i] << "\n" << local_.dump();
+    }
+    ASSERT_TRUE(local_.at_main_menu(c.item, std::chrono::seconds(30))) << dumps();
+    ASSERT_TRUE(remote_.at_main_menu(1)) << remote_.dump();
+    for (const std::string& name : names) {
+        EXPECT_TRUE(target.drive.contents("DST/" + name) == source.drive.contents("SRC/" + name)) << name;
+    }
+    EXPECT_FALSE(target.drive.exists("DST/B.TXT"));
+    end_both();
+    const std::string sent = traced_bytes(local_trace(), true);
+    EXPECT_TRUE(holds(sent, c.request)) << sent;
+    EXPECT_FALSE(holds(sent, c.plain)) << sent;
+}
+
+INSTANTIATE_TEST_SUITE_P(E2e, TwoZanthirsTrain,
+                         ::testing::Values(TrainCase{"local_to_remote", 1, false, "1B3F6B", "1B3F67"},
+                                           TrainCase{"remote_to_local", 3, true, "1B3F6C", "1B3F47"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Over TCP: the listening machine is killed (no goodbye on the line) and a
 // --plain program takes its place. The caller's line drops and connects
@@ -277,10 +347,11 @@ TEST_F(ZanthirsOverTcp, ReconnectedLineIsAnotherPeer) {
     std::ofstream(after_path) << text.substr(again);
     const std::string before = traced_bytes(before_path, true);
     const std::string after = traced_bytes(after_path, true);
-    EXPECT_TRUE(holds(before, "1B3F68")) << "checked with the first program: " << before;
+    EXPECT_TRUE(holds(before, kPutFilesChecked)) << "checked with the first program: " << before;
     EXPECT_TRUE(holds(after, kProbe)) << "probed anew: " << after;
     EXPECT_TRUE(holds(after, "1B3F67")) << after;
     EXPECT_FALSE(holds(after, "1B3F68")) << "no checked request to the new program: " << after;
+    EXPECT_FALSE(holds(after, kPutFilesChecked)) << "no train to the new program: " << after;
 }
 
 }  // namespace

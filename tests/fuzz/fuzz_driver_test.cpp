@@ -57,7 +57,7 @@ private:
 // stream's packet kinds and the items of its inputs, the pause mark.
 const uint8_t kTelling[] = {0x1B, '?',  'A',  'B',  'C',  'D',  'E',  'F',  'G',  'H',  'N',  'O',  'P',
                             'Q',  'R',  'S',  'T',  'W',  'X',  'Z',  'a',  'b',  'c',  'd',  'e',  'f',
-                            'g',  'h',  'i',  'j',  '1',  0x01, 0x06, 0x07, 0x0A, 0x0D, 0x15, 0x16, 0x1A,
+                            'g',  'h',  'i',  'j',  'k',  'l',  '1',  0x01, 0x06, 0x07, 0x0A, 0x0D, 0x15, 0x16, 0x1A,
                             0xFE, 0x00, 0xFF};
 
 Input mutate(const std::vector<Input>& seeds, Random& random) {
@@ -126,6 +126,10 @@ TEST(Fuzz, CheckedReceiverSeedsAndMutations) {
 
 TEST(Fuzz, CheckedSenderSeedsAndMutations) {
     run("checked_sender", fuzz::checked_sender_one_input);
+}
+
+TEST(Fuzz, TrainSinkSeedsAndMutations) {
+    run("train_sink", fuzz::train_sink_one_input);
 }
 
 }  // namespace

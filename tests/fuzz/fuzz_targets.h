@@ -49,4 +49,12 @@ void checked_receiver_one_input(const uint8_t* data, size_t size);
 // that gives the whole file's length and CRC-32.
 void checked_sender_one_input(const uint8_t* data, size_t size);
 
+// The serving side's parser of a train (protocol/train.h): the first byte
+// picks how the bytes come (bits 0-5: pieces of 1 to 64 bytes; bit 6: a
+// first round cut halfway, then one from 0; bit 7: the train cut at three
+// quarters), the rest is the train. Whatever the entry heads say, nothing
+// outside the drive is touched, no file stays open, no temporary is left,
+// and it never stores more than it was offered.
+void train_sink_one_input(const uint8_t* data, size_t size);
+
 }  // namespace fuzz

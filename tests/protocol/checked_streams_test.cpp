@@ -12,6 +12,7 @@
 #include "link/exchange_report.h"
 #include "protocol/checked_streams.h"
 #include "protocol/kept_parts.h"
+#include "checked_script.h"
 #include "stream_fixture.h"
 
 namespace {
@@ -19,63 +20,7 @@ namespace {
 using namespace streamtest;
 using namespace checked;
 
-constexpr uint16_t kFastest = 1;
-
-Bytes packet(uint8_t kind, const Bytes& header) {
-    Bytes out{0x16, 'Z', kind};
-    out.insert(out.end(), header.begin(), header.end());
-    const uint32_t crc = crc32_update(0, out.data() + 2, static_cast<int>(header.size()) + 1);
-    out.insert(out.end(), {static_cast<uint8_t>(crc >> 24), static_cast<uint8_t>(crc >> 16),
-                           static_cast<uint8_t>(crc >> 8), static_cast<uint8_t>(crc)});
-    return out;
-}
-
-Bytes be16(uint16_t v) {
-    return {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
-}
-
-Bytes be32(uint32_t v) {
-    return {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8),
-            static_cast<uint8_t>(v)};
-}
-
-Bytes operator+(Bytes a, const Bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-uint32_t crc_of(const Bytes& data) {
-    return crc32_update(0, data.data(), static_cast<int>(data.size()));
-}
-
-Bytes offer(uint32_t size, uint16_t time, uint16_t date) {
-    return packet(kOffer, be16(kFastest) + be16(kMethodNoSync) + be32(size) + be16(time) + be16(date) + Bytes{0});
-}
-Bytes answer(uint32_t kept = 0, uint32_t kept_crc = 0) {
-    return packet(kAnswer, be16(kFastest) + be16(kMethodNoSync) + Bytes{0} + be32(kept) + be32(kept_crc));
-}
-Bytes start(uint8_t round, uint32_t at) {
-    return packet(kStart, Bytes{round} + be32(at) + be16(kFastest) + be16(kMethodNoSync) + Bytes{0});
-}
-Bytes ready(uint8_t round, uint32_t at) {
-    return packet(kReady, Bytes{round} + be32(at));
-}
-Bytes frame(uint16_t seq, uint32_t offset, const Bytes& data) {
-    const auto n = static_cast<uint16_t>(data.size());
-    return packet(kFrame, be16(seq) + be32(offset) + be16(n) + be16(n) + Bytes{0}) + data + be32(crc_of(data));
-}
-Bytes ack(uint16_t seq, uint32_t held) {
-    return packet(kAck, be16(seq) + be32(held) + Bytes{0});
-}
-Bytes end(const Bytes& data) {
-    return packet(kEnd, be32(static_cast<uint32_t>(data.size())) + be32(crc_of(data)));
-}
-Bytes status(uint32_t held, uint32_t crc, uint8_t state) {
-    return packet(kStatus, be32(held) + be32(crc) + Bytes{state});
-}
-Bytes finish(uint8_t verdict) {
-    return packet(kFinish, Bytes{verdict});
-}
+using namespace checkedscript;
 
 class CheckedStreams : public StreamTest {
 protected:
