@@ -449,6 +449,13 @@ bool cut_again(int length, int best) {
     return length > best + best / 2;
 }
 
+// The rest of a cut frame or piece, in flight right behind it.
+void put_behind(Sender& s, int first, const InFlight& rest) {
+    for (int i = s.count; i > first + 1; --i) s.flight[i] = s.flight[i - 1];
+    s.flight[first + 1] = rest;
+    ++s.count;
+}
+
 // The first frame or piece to go: one found lost, cut to the length the
 // line allows now when it is well longer (the rest stays lost, behind it),
 // or one never sent; -1 when none is.
@@ -466,9 +473,7 @@ int next_to_send(Sender& s) {
             rest.at += each;
             rest.piece -= each;
             s.flight[first].piece = each;
-            for (int i = s.count; i > first + 1; --i) s.flight[i] = s.flight[i - 1];
-            s.flight[first + 1] = rest;
-            ++s.count;
+            put_behind(s, first, rest);
         }
         return first;
     }
@@ -478,9 +483,7 @@ int next_to_send(Sender& s) {
         rest.offset += static_cast<uint32_t>(length);
         rest.length -= length;
         s.flight[first].length = length;
-        for (int i = s.count; i > first + 1; --i) s.flight[i] = s.flight[i - 1];
-        s.flight[first + 1] = rest;
-        ++s.count;
+        put_behind(s, first, rest);
     }
     return first;
 }
