@@ -7,6 +7,7 @@
 // written out of bounds and no hang.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 #include "checked_fixture.h"
@@ -163,6 +164,49 @@ void hostile_frame(CheckedLine& line, uint16_t seq, uint32_t offset, uint16_t ra
     send_frame(line, header, payload.data(), static_cast<int>(payload.size()));
 }
 
+// What a receiver with the test codec came to against a hostile sender
+// that opened a 20,000-byte file, sent its packets and then an end with a
+// CRC that cannot match.
+struct HostileRun {
+    bool opened = false;
+    int received = 99;
+    CheckedReceived got;
+    size_t written = 0;
+    uint16_t divisor = 0;
+    int64_t took_us = 0;
+};
+
+HostileRun run_hostile(const std::function<void(CheckedLine&)>& packets) {
+    test::CheckedCable cable;
+    test::MemorySink sink;
+    HostileRun run;
+    const CheckedSettings with_codec{1, kMethodNoSync, test_codec()};
+    cable.run(
+        [&](CheckedLine& line) {
+            run.opened = hostile_open(line, 20000, true);
+            if (!run.opened) return;
+            packets(line);
+            uint8_t end[8] = {};
+            put32(end, 20000);
+            send_record(line, kEnd, end);
+        },
+        [&](CheckedLine& line) { run.received = checked_receive(line, sink, with_codec, 180, nullptr, &run.got); });
+    run.written = sink.data.size();
+    run.divisor = cable.end(1).divisor();
+    run.took_us = cable.now_us();
+    return run;
+}
+
+// The file is not taken, nothing is written past its end, and the receiver
+// is back at command speed within its limits.
+void expect_contained(const HostileRun& run, const char* what) {
+    EXPECT_TRUE(run.opened) << what;
+    EXPECT_NE(run.received, kCheckedDone) << what;
+    EXPECT_LE(run.written, 20000u) << what;
+    EXPECT_EQ(run.divisor, 6) << what;
+    EXPECT_LT(run.took_us, 60LL * 1000000) << what;
+}
+
 struct HostileCase {
     const char* what;
     uint32_t offset;
@@ -190,28 +234,11 @@ TEST(CheckedHostile, FramesBeyondTheBuffersOrTheFileWriteNothingOutOfBounds) {
         {"a frame past a gap that is never filled", 19000, 1000, 1000, 0, Bytes(1000, 6)},
     };
     for (const HostileCase& c : cases) {
-        test::CheckedCable cable;
-        test::MemorySink sink;
-        CheckedReceived got;
-        int received = 99;
-        bool opened = false;
-        const CheckedSettings with_codec{1, kMethodNoSync, test_codec()};
-        cable.run(
-            [&](CheckedLine& line) {
-                opened = hostile_open(line, 20000, true);
-                if (!opened) return;
-                for (uint16_t seq = 0; seq < 3; ++seq) hostile_frame(line, seq, c.offset, c.raw, c.length, c.flags, c.payload);
-                uint8_t end[8] = {};
-                put32(end, 20000);
-                send_record(line, kEnd, end);
-            },
-            [&](CheckedLine& line) { received = checked_receive(line, sink, with_codec, 180, nullptr, &got); });
-        EXPECT_TRUE(opened) << c.what;
-        EXPECT_NE(received, kCheckedDone) << c.what;
-        EXPECT_LE(sink.data.size(), 20000u) << c.what;
-        EXPECT_LE(got.held, 20000u) << c.what;
-        EXPECT_EQ(cable.end(1).divisor(), 6) << c.what;
-        EXPECT_LT(cable.now_us(), 60LL * 1000000) << c.what;
+        const HostileRun run = run_hostile([&](CheckedLine& line) {
+            for (uint16_t seq = 0; seq < 3; ++seq) hostile_frame(line, seq, c.offset, c.raw, c.length, c.flags, c.payload);
+        });
+        expect_contained(run, c.what);
+        EXPECT_LE(run.got.held, 20000u) << c.what;
     }
 }
 
@@ -235,6 +262,7 @@ struct HostilePieces {
     uint16_t raw;
     uint16_t total;
     std::vector<std::pair<uint16_t, Bytes>> pieces;  // at, bytes
+    uint16_t later_total = 0;  // when not 0, the total the pieces after the first tell
 };
 
 // Pieces of units that cannot be, or that expand to garbage or without
@@ -253,38 +281,21 @@ TEST(CheckedHostile, PiecesOfUnitsThatCannotBeWriteNothingOutOfBounds) {
         {"a unit that expands without bound", 0, 1000, 750, {{0, half_a}, {375, half_b}}},
         {"a unit of garbage", 0, 1000, 300, {{0, Bytes(150, 0xEE)}, {150, Bytes(150, 0xEE)}}},
         {"a unit past a gap that is never filled", 19000, 1000, 300, {{0, Bytes(300, 6)}}},
-        {"pieces that disagree on their unit", 0, 1000, 300, {{0, Bytes(150, 7)}, {150, Bytes(100, 7)}}},
+        {"pieces that disagree on their unit", 0, 1000, 300, {{0, Bytes(150, 7)}, {150, Bytes(100, 7)}}, 250},
     };
     for (const HostilePieces& c : cases) {
-        test::CheckedCable cable;
-        test::MemorySink sink;
-        CheckedReceived got;
-        int received = 99;
-        bool opened = false;
-        const CheckedSettings with_codec{1, kMethodNoSync, test_codec()};
-        cable.run(
-            [&](CheckedLine& line) {
-                opened = hostile_open(line, 20000, true);
-                if (!opened) return;
-                uint16_t seq = 0;
-                for (int round = 0; round < 2; ++round) {
-                    uint16_t total = c.total;
-                    for (const auto& [at, bytes] : c.pieces) {
-                        hostile_piece(line, seq++, c.offset, c.raw, total, at, bytes);
-                        if (std::string(c.what) == "pieces that disagree on their unit") total = 250;
-                    }
+        const HostileRun run = run_hostile([&](CheckedLine& line) {
+            uint16_t seq = 0;
+            for (int round = 0; round < 2; ++round) {
+                uint16_t total = c.total;
+                for (const auto& [at, bytes] : c.pieces) {
+                    hostile_piece(line, seq++, c.offset, c.raw, total, at, bytes);
+                    if (c.later_total != 0) total = c.later_total;
                 }
-                uint8_t end[8] = {};
-                put32(end, 20000);
-                send_record(line, kEnd, end);
-            },
-            [&](CheckedLine& line) { received = checked_receive(line, sink, with_codec, 180, nullptr, &got); });
-        EXPECT_TRUE(opened) << c.what;
-        EXPECT_NE(received, kCheckedDone) << c.what;
-        EXPECT_LE(sink.data.size(), 20000u) << c.what;
-        EXPECT_EQ(got.held, 0u) << c.what;
-        EXPECT_EQ(cable.end(1).divisor(), 6) << c.what;
-        EXPECT_LT(cable.now_us(), 60LL * 1000000) << c.what;
+            }
+        });
+        expect_contained(run, c.what);
+        EXPECT_EQ(run.got.held, 0u) << c.what;
     }
 }
 
