@@ -13,6 +13,12 @@ namespace checkedscript {
 
 using test::Bytes;
 
+// The probe a requesting Zanthir sends, a Zanthir's answer, and the
+// end-of-data marker behind a stream.
+inline const Bytes kProbe{0x1B, '?', 'Z'};
+inline const Bytes kProbeAnswer{0x16, 'Z', '1'};
+inline const Bytes kMarker{0x16, 0x1A};
+
 // The transfer speed both sides have in the tests' settings.
 constexpr uint16_t kFastest = 1;
 

@@ -19,9 +19,6 @@ namespace {
 
 using namespace checkedscript;
 
-const Bytes kProbe = bytes("\x1b?Z");
-const Bytes kProbeAnswer{SYN, 'Z', '1'};
-const Bytes kMarker{SYN, SUB};
 constexpr uint16_t kTime = 0x5A6B;
 constexpr uint16_t kDate = 0x4E21;
 

@@ -21,9 +21,6 @@ namespace {
 
 using namespace checkedscript;
 
-const Bytes kProbe = bytes("\x1b?Z");
-const Bytes kProbeAnswer{SYN, 'Z', '1'};
-const Bytes kMarker{SYN, SUB};
 constexpr uint8_t kStoredByte = 1;
 constexpr uint8_t kNotCreatedByte = 2;
 
