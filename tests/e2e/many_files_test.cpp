@@ -17,6 +17,7 @@
 #include "support/drive_dir.h"
 #include "support/host_files.h"
 #include "support/plain_process.h"
+#include "support/traced_bytes.h"
 
 namespace {
 
@@ -29,29 +30,6 @@ struct Ran {
     int status = -1;
     std::string err;
 };
-
-// The bytes a program sent, as hex without spaces, from its wire trace.
-std::string sent_hex(const std::string& trace) {
-    std::string hex;
-    const std::string text = test::read_host_file(trace);
-    size_t at = 0;
-    for (size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
-        const std::string line = text.substr(at, end - at);
-        if (line.size() > 23 && line.compare(13, 10, " COM1 out ") == 0) hex += line.substr(23, 48);
-    }
-    std::string squeezed;
-    for (char c : hex) {
-        if (c != ' ') squeezed.push_back(c);
-    }
-    return squeezed;
-}
-
-bool sent_bytes(const std::string& hex, const std::string& wanted) {
-    for (size_t at = hex.find(wanted); at != std::string::npos; at = hex.find(wanted, at + 1)) {
-        if (at % 2 == 0) return true;
-    }
-    return false;
-}
 
 int lines_beginning(const std::string& text, const std::string& start) {
     int count = 0;
@@ -135,9 +113,9 @@ TEST_F(ManyFiles, ManySmallFilesAndALargeOneArriveWholeWithTheirDates) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(arrived_whole(names));
     EXPECT_EQ(lines_beginning(r.err, "put "), static_cast<int>(names.size())) << r.err;
-    const std::string sent = sent_hex(trace());
-    EXPECT_TRUE(sent_bytes(sent, kTrainRequest));
-    EXPECT_TRUE(sent_bytes(sent, kCheckedPut)) << "the large file by itself";
+    const std::string sent = test::traced_hex(trace());
+    EXPECT_TRUE(test::holds_hex(sent, kTrainRequest));
+    EXPECT_TRUE(test::holds_hex(sent, kCheckedPut)) << "the large file by itself";
     // The server's log tells each file as a put.
     const std::string log = serve_.err();
     for (const std::string& name : names) {
@@ -156,7 +134,7 @@ TEST_F(ManyFiles, PlainOnEitherSideStillPutsEveryFile) {
         const Ran r = put(names, server_plain ? std::vector<std::string>{} : std::vector<std::string>{"--plain"});
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_TRUE(arrived_whole(names)) << server_plain;
-        EXPECT_FALSE(sent_bytes(sent_hex(trace()), kTrainRequest)) << server_plain;
+        EXPECT_FALSE(test::holds_hex(test::traced_hex(trace()), kTrainRequest)) << server_plain;
         for (const std::string& name : names) std::remove(remote_.host_path("DOCS/" + name).c_str());
         serve.signal(SIGTERM);
         ASSERT_TRUE(serve.wait_for_exit(5s));
@@ -188,9 +166,9 @@ TEST_F(ManyFiles, GetOfManySmallFilesAndALargeOneBringsEachWithItsDate) {
             << name;
     }
     EXPECT_EQ(lines_beginning(p.err(), "got "), 31) << p.err();
-    const std::string sent = sent_hex(trace());
-    EXPECT_TRUE(sent_bytes(sent, "1B3F6C")) << "the small ones in a train";
-    EXPECT_TRUE(sent_bytes(sent, "1B3F48")) << "the large one by itself";
+    const std::string sent = test::traced_hex(trace());
+    EXPECT_TRUE(test::holds_hex(sent, "1B3F6C")) << "the small ones in a train";
+    EXPECT_TRUE(test::holds_hex(sent, "1B3F48")) << "the large one by itself";
 }
 
 // Through a noisy line both ways: every file whole, the outcomes and the

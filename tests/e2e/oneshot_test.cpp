@@ -19,6 +19,7 @@
 #include "support/host_files.h"
 #include "support/plain_process.h"
 #include "support/terminal_process.h"
+#include "support/traced_bytes.h"
 
 namespace {
 
@@ -180,30 +181,6 @@ TEST_P(OneShotTest, PutsLocalFilesIntoARemoteDirectory) {
     EXPECT_EQ(r.status, 2);
 }
 
-// The bytes the one-shot command sent, as hex without spaces, from its
-// wire trace.
-std::string sent_hex(const std::string& trace) {
-    std::string hex;
-    const std::string text = test::read_host_file(trace);
-    size_t at = 0;
-    for (size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
-        const std::string line = text.substr(at, end - at);
-        if (line.size() > 23 && line.compare(13, 10, " COM1 out ") == 0) hex += line.substr(23, 48);
-    }
-    std::string squeezed;
-    for (char c : hex) {
-        if (c != ' ') squeezed.push_back(c);
-    }
-    return squeezed;
-}
-
-bool sent_bytes(const std::string& hex, const std::string& wanted) {
-    for (size_t at = hex.find(wanted); at != std::string::npos; at = hex.find(wanted, at + 1)) {
-        if (at % 2 == 0) return true;
-    }
-    return false;
-}
-
 // The other machine is a Zanthir: put and get go as checked requests after
 // the probe (small files in a train, a large one by itself); with --plain
 // as the plain ones, and no probe goes out.
@@ -232,10 +209,10 @@ TEST_P(OneShotTest, CheckedRequestsToAnotherZanthirAndPlainOnesWithPlain) {
         words.insert(words.end(), {"--trace", trace});
         const Ran r = zanthir(words);
         EXPECT_EQ(r.status, 0) << r.err;
-        const std::string sent = sent_hex(trace);
+        const std::string sent = test::traced_hex(trace);
         const bool plain = run.words[1] == "--plain";
-        EXPECT_TRUE(sent_bytes(sent, run.request)) << run.words[0] << (plain ? " --plain: " : ": ") << sent;
-        EXPECT_EQ(sent_bytes(sent, "1B3F5A"), !plain) << "the probe: " << sent;
+        EXPECT_TRUE(test::holds_hex(sent, run.request)) << run.words[0] << (plain ? " --plain: " : ": ") << sent;
+        EXPECT_EQ(test::holds_hex(sent, "1B3F5A"), !plain) << "the probe: " << sent;
     }
     EXPECT_EQ(remote_.contents("DOCS/ONE.TXT"), "one");
     EXPECT_EQ(remote_.contents("DOCS/LARGE.BIN"), large);

@@ -8,7 +8,6 @@
 
 #include <signal.h>
 
-#include <algorithm>
 #include <fstream>
 #include <set>
 #include <string>
@@ -18,36 +17,12 @@
 #include "support/byte_pattern.h"
 #include "support/host_files.h"
 #include "support/loopback_port.h"
+#include "support/traced_bytes.h"
 
 namespace {
 
 using copyprint::Titles;
 using e2e::Machine;
-
-// The bytes one machine sent (or received) on COM1, in order, as hex
-// without spaces, from its wire trace.
-std::string traced_bytes(const std::string& path, bool sent) {
-    std::ifstream in(path);
-    const std::string direction = sent ? " COM1 out " : " COM1 in  ";
-    std::string hex;
-    for (std::string line; std::getline(in, line);) {
-        if (line.size() < 23 || line.compare(13, 10, direction) != 0) continue;
-        hex += line.substr(23, 48);
-    }
-    hex.erase(std::remove(hex.begin(), hex.end(), ' '), hex.end());
-    return hex;
-}
-
-// Where a byte sequence (hex) starts in a hex string, on a byte boundary;
-// npos when nowhere.
-size_t find_bytes(const std::string& hex, const std::string& wanted, size_t from = 0) {
-    for (size_t at = hex.find(wanted, from); at != std::string::npos; at = hex.find(wanted, at + 1)) {
-        if (at % 2 == 0) return at;
-    }
-    return std::string::npos;
-}
-
-bool holds(const std::string& hex, const std::string& wanted) { return find_bytes(hex, wanted) != std::string::npos; }
 
 const std::string kProbe = "1B3F5A";        // ESC ? Z
 const std::string kProbeAnswer = "165A31";  // SYN Z 1
@@ -141,24 +116,24 @@ TEST_P(TwoZanthirsTransfer, CheckedRequestsOnlyBetweenTwoThatKnowEachOther) {
     }
     end_both();
 
-    const std::string sent = traced_bytes(local_trace(), true);
-    const std::string received = traced_bytes(local_trace(), false);
+    const std::string sent = test::traced_hex(local_trace(), true);
+    const std::string received = test::traced_hex(local_trace(), false);
     const bool zanthirs = !c.local_plain && !c.remote_plain;
     // The probe goes out unless this side is --plain, directly before the
     // first tree request or batch begin; it is answered unless the other is.
-    const size_t probe = find_bytes(sent, kProbe);
+    const size_t probe = test::find_hex(sent, kProbe);
     EXPECT_EQ(probe != std::string::npos, !c.local_plain) << sent;
     if (probe != std::string::npos) {
         const size_t next = probe + kProbe.size();
         EXPECT_TRUE(sent.compare(next, 6, kTreeRequest) == 0 || sent.compare(next, 6, kBatchBegin) == 0) << sent;
-        EXPECT_EQ(find_bytes(sent, kProbe, next), std::string::npos) << "probed once: " << sent;
+        EXPECT_EQ(test::find_hex(sent, kProbe, next), std::string::npos) << "probed once: " << sent;
     }
-    EXPECT_EQ(holds(received, kProbeAnswer), zanthirs) << received;
-    EXPECT_EQ(holds(sent, c.checked), zanthirs) << sent;
-    EXPECT_EQ(holds(sent, c.plain), !zanthirs) << sent;
+    EXPECT_EQ(test::holds_hex(received, kProbeAnswer), zanthirs) << received;
+    EXPECT_EQ(test::holds_hex(sent, c.checked), zanthirs) << sent;
+    EXPECT_EQ(test::holds_hex(sent, c.plain), !zanthirs) << sent;
     // A --plain machine answers nothing it was not asked by the design.
     if (c.remote_plain) {
-        EXPECT_FALSE(holds(traced_bytes(remote_trace(), true), kProbeAnswer));
+        EXPECT_FALSE(test::holds_hex(test::traced_hex(remote_trace(), true), kProbeAnswer));
     }
 }
 
@@ -211,9 +186,9 @@ TEST_F(TwoZanthirs, LateAnswersUpsetNoLaterCommand) {
     EXPECT_EQ(remote_.drive.contents("DST/A.TXT"), kText);
     end_both();
 
-    const std::string sent = traced_bytes(local_trace(), true);
-    EXPECT_TRUE(holds(sent, kPutFilesChecked)) << "the copy is checked: " << sent;
-    EXPECT_FALSE(holds(sent, kPutFile)) << sent;
+    const std::string sent = test::traced_hex(local_trace(), true);
+    EXPECT_TRUE(test::holds_hex(sent, kPutFilesChecked)) << "the copy is checked: " << sent;
+    EXPECT_FALSE(test::holds_hex(sent, kPutFile)) << sent;
 }
 
 // Several tagged small files go as one train either way: the transfer
@@ -270,9 +245,9 @@ TEST_P(TwoZanthirsTrain, SeveralTaggedSmallFilesShowEachFile) {
     }
     EXPECT_FALSE(target.drive.exists("DST/B.TXT"));
     end_both();
-    const std::string sent = traced_bytes(local_trace(), true);
-    EXPECT_TRUE(holds(sent, c.request)) << sent;
-    EXPECT_FALSE(holds(sent, c.plain)) << sent;
+    const std::string sent = test::traced_hex(local_trace(), true);
+    EXPECT_TRUE(test::holds_hex(sent, c.request)) << sent;
+    EXPECT_FALSE(test::holds_hex(sent, c.plain)) << sent;
 }
 
 INSTANTIATE_TEST_SUITE_P(E2e, TwoZanthirsTrain,
@@ -345,13 +320,13 @@ TEST_F(ZanthirsOverTcp, ReconnectedLineIsAnotherPeer) {
     const std::string after_path = caller_.scratch.host_path("after.trace");
     std::ofstream(before_path) << text.substr(0, again);
     std::ofstream(after_path) << text.substr(again);
-    const std::string before = traced_bytes(before_path, true);
-    const std::string after = traced_bytes(after_path, true);
-    EXPECT_TRUE(holds(before, kPutFilesChecked)) << "checked with the first program: " << before;
-    EXPECT_TRUE(holds(after, kProbe)) << "probed anew: " << after;
-    EXPECT_TRUE(holds(after, "1B3F67")) << after;
-    EXPECT_FALSE(holds(after, "1B3F68")) << "no checked request to the new program: " << after;
-    EXPECT_FALSE(holds(after, kPutFilesChecked)) << "no train to the new program: " << after;
+    const std::string before = test::traced_hex(before_path, true);
+    const std::string after = test::traced_hex(after_path, true);
+    EXPECT_TRUE(test::holds_hex(before, kPutFilesChecked)) << "checked with the first program: " << before;
+    EXPECT_TRUE(test::holds_hex(after, kProbe)) << "probed anew: " << after;
+    EXPECT_TRUE(test::holds_hex(after, "1B3F67")) << after;
+    EXPECT_FALSE(test::holds_hex(after, "1B3F68")) << "no checked request to the new program: " << after;
+    EXPECT_FALSE(test::holds_hex(after, kPutFilesChecked)) << "no train to the new program: " << after;
 }
 
 }  // namespace
